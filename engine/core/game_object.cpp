@@ -1,0 +1,213 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+namespace {
+// Layer numbers as the engine lays them out; unnamed slots stay empty.
+constexpr std::array<std::string_view, 32> kLayers = {
+    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Dead"};
+
+float SafeInverse(float v) { return v == 0 ? 0 : 1 / v; }
+}  // namespace
+
+int LayerMask::NameToLayer(std::string_view name) {
+  if (name.empty()) return -1;
+  for (size_t i = 0; i < kLayers.size(); ++i)
+    if (kLayers[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string_view LayerMask::LayerToName(int layer) {
+  return layer >= 0 && layer < 32 ? kLayers[layer] : std::string_view{};
+}
+
+// Transform -------------------------------------------------------------------------
+
+void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; ++version_; }
+void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q; ++version_; }
+void Transform::SetLocalScale(Vector3 s) { localScale_ = s; ++version_; }
+
+Transform* Transform::parent() const {
+  return gameObject_->parent_ ? &gameObject_->parent_->transform : nullptr;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+  Transform* par = parent();
+  return par ? par->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Transform* par = parent();
+  Vector3 inParent = par ? par->InverseTransformPoint(world) : world;
+  Vector3 unrotated = localRotation_.Inverse() * (inParent - localPosition_);
+  return {unrotated.x * SafeInverse(localScale_.x), unrotated.y * SafeInverse(localScale_.y),
+          unrotated.z * SafeInverse(localScale_.z)};
+}
+
+Vector3 Transform::position() const {
+  Transform* par = parent();
+  return par ? par->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quaternion Transform::rotation() const {
+  Transform* par = parent();
+  return par ? par->rotation() * localRotation_ : localRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+  Transform* par = parent();
+  return par ? Vector3::Scale(par->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetPosition(Vector3 p) {
+  Transform* par = parent();
+  SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(Quaternion q) {
+  Transform* par = parent();
+  SetLocalRotation(par ? par->rotation().Inverse() * q : q);
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject_->children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+  auto& ch = gameObject_->children_;
+  return index >= 0 && index < static_cast<int>(ch.size()) ? &ch[index]->transform : nullptr;
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+  for (auto& ch : gameObject_->children_)
+    if (ch->name == childName) return &ch->transform;
+  return nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  GameObject* self = gameObject_;
+  GameObject* target = newParent ? newParent->gameObject_ : nullptr;
+  if (target == self->parent_) return;
+  for (GameObject* o = target; o; o = o->parent_)
+    assert(o != self && "an object cannot become its own descendant");
+
+  Vector3 worldPos = position();
+  Quaternion worldRot = rotation();
+  Vector3 worldScale = lossyScale();
+
+  // Take the object out of its current owner...
+  std::unique_ptr<GameObject> owned;
+  auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == self; });
+    assert(it != list.end());
+    owned = std::move(*it);
+    list.erase(it);
+  };
+  Scene* oldScene = self->scene();
+  if (self->parent_) take(self->parent_->children_);
+  else take(oldScene->roots_);
+
+  // ...and give it to the new one.
+  self->parent_ = target;
+  if (target) {
+    self->scene_ = nullptr;
+    target->children_.push_back(std::move(owned));
+  } else {
+    self->scene_ = oldScene;
+    oldScene->roots_.push_back(std::move(owned));
+  }
+
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vector3 ps = target ? target->transform.lossyScale() : Vector3::one();
+    SetLocalScale({worldScale.x * SafeInverse(ps.x), worldScale.y * SafeInverse(ps.y),
+                   worldScale.z * SafeInverse(ps.z)});
+  }
+  ++version_;
+  self->RefreshActive();
+}
+
+// GameObject ------------------------------------------------------------------------
+
+GameObject* GameObject::Create(std::string name) {
+  Engine& e = Engine::Get();
+  Scene* scene = e.building_ ? e.building_ : &SceneManager::GetActiveScene();
+  auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* raw = obj.get();
+  raw->scene_ = scene;
+  if (e.instantiating_) {
+    raw->suspended_ = true;
+    e.instantiated_.push_back(raw);
+  }
+  scene->roots_.push_back(std::move(obj));
+  raw->RefreshActive();
+  return raw;
+}
+
+GameObject::~GameObject() = default;
+
+Scene* GameObject::scene() const {
+  const GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o->scene_;
+}
+
+bool GameObject::ParentChainActive() const {
+  if (parent_) return parent_->activeInHierarchy_;
+  return scene_ && !scene_->building_;
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+  bool now = activeSelf_ && !suspended_ && !destroying_ && ParentChainActive();
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  // Callbacks may add components or children: walk by index and re-read the sizes.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroying_) continue;
+    if (now) {
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (activeInHierarchy_ && c->enabled() && !c->destroying_) c->OnEnable();
+    } else {
+      if (c->awoken_ && c->enabled()) c->OnDisable();
+      if (auto* b = dynamic_cast<Behaviour*>(c)) Engine::Get().StopRoutines(b);
+    }
+    if (activeInHierarchy_ != now) return;  // a hook changed it again; that call finished the job
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  Engine::Get().Register(raw);
+  if (activeInHierarchy_) {
+    raw->awoken_ = true;
+    raw->Awake();
+    if (activeInHierarchy_ && raw->enabled() && !raw->destroying_) raw->OnEnable();
+  }
+}
+
+}  // namespace engine

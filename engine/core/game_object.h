@@ -1,0 +1,171 @@
+#pragma once
+
+// Scene objects and their transforms. A scene owns its root objects, an object owns its
+// components and its children. Everything else keeps a Ref.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Scene;
+class GameObject;
+
+// Named layers. Numbers follow the usual engine layout so stored layer ids stay stable.
+namespace LayerMask {
+int NameToLayer(std::string_view name);  // -1 when unknown
+std::string_view LayerToName(int layer);
+}  // namespace LayerMask
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+
+  GameObject* gameObject() const { return gameObject_; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vector3 p);
+  void SetLocalRotation(Quaternion q);
+  void SetLocalScale(Vector3 s);
+
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 lossyScale() const;
+  void SetPosition(Vector3 p);
+  void SetRotation(Quaternion q);
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+  // The object's local axes in world space.
+  Vector3 right() const { return rotation() * Vector3{1, 0, 0}; }
+  Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+
+  Transform* parent() const;
+  // With worldPositionStays the object keeps its world placement; without, it keeps its
+  // local values and so moves with the new parent.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const;
+  Transform* GetChild(int index) const;
+  Transform* Find(std::string_view childName) const;
+
+  // Grows on every change of the local values of this transform; the physics layer reads
+  // it to tell a moved object from one it placed itself.
+  uint32_t version() const { return version_; }
+
+ private:
+  GameObject* gameObject_;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+  uint32_t version_ = 0;
+};
+
+class GameObject : public Object {
+ public:
+  // Creates an object in the scene being built, else in the active scene.
+  static GameObject* Create(std::string name = "GameObject");
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform transform{*this};
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool value);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+  Scene* scene() const;
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+
+  template <typename T, typename... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <typename T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+    return nullptr;
+  }
+  template <typename T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+    return out;
+  }
+  // Depth first, this object included.
+  template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (auto& ch : children_)
+      if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  // This object first, then its parents.
+  template <typename T> T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Transform;
+  friend class Engine;
+  friend class Scene;
+  friend void DontDestroyOnLoad(GameObject*);
+  friend class SceneManager;
+  friend GameObject* Instantiate(const struct Prefab&, Vector3, Quaternion, Transform*);
+  explicit GameObject(std::string n) : name(std::move(n)) {}
+
+  template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+    for (auto& ch : children_) ch->CollectInChildren(out, includeInactive);
+  }
+  void Attach(std::unique_ptr<Component> c);
+  // Brings activeInHierarchy up to date and runs Awake/OnEnable/OnDisable on the way.
+  void RefreshActive();
+  bool ParentChainActive() const;
+
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool suspended_ = false;   // being built: hooks wait until the builder is done
+  bool destroying_ = false;
+  Scene* scene_ = nullptr;   // set on roots; children ask their root
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <typename T> T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/input/input.h"
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+void InputSystem::BeginFrame() {
+  if (source_) source_->Poll(*this);
+  pointerPressed = pointerReleased = backReleased = false;
+  while (!queue_.empty()) {
+    const RawInputEvent e = queue_.front();
+    using K = RawInputEvent::Kind;
+    if (e.kind == K::PointerDown) {
+      if (pointerReleased) break;  // released already this frame: the new press waits
+      if (!pointerHeld) pointerPressed = true;
+      pointerHeld = true;
+      pointerPosition = e.position;
+    } else if (e.kind == K::PointerUp) {
+      if (pointerPressed) break;  // pressed this frame: let the press be seen alone
+      if (pointerHeld) pointerReleased = true;
+      pointerHeld = false;
+      pointerPosition = e.position;
+    } else if (e.kind == K::PointerMove) {
+      pointerPosition = e.position;
+    } else {
+      backReleased = true;
+    }
+    queue_.pop_front();
+  }
+}
+
+void ScriptedInput::Poll(InputSystem& input) {
+  if (next_ >= frames_.size()) {
+    if (wasDown_) input.Push({RawInputEvent::Kind::PointerUp, input.pointerPosition});
+    wasDown_ = false;
+    return;
+  }
+  const PointerFrame& f = frames_[next_++];
+  using K = RawInputEvent::Kind;
+  if (f.down && !wasDown_) input.Push({K::PointerDown, f.position});
+  else if (!f.down && wasDown_) input.Push({K::PointerUp, f.position});
+  else input.Push({K::PointerMove, f.position});
+  if (f.back) input.Push({K::BackKey, f.position});
+  wasDown_ = f.down;
+}
+
+bool Input::GetMouseButtonDown(int button) { return button == 0 && Engine::Get().input().pointerPressed; }
+bool Input::GetMouseButton(int button) { return button == 0 && Engine::Get().input().pointerHeld; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && Engine::Get().input().pointerReleased; }
+Vector3 Input::mousePosition() { return Engine::Get().input().pointerPosition; }
+bool Input::GetKeyUp(KeyCode key) { return key == KeyCode::Escape && Engine::Get().input().backReleased; }
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+// The primary pointer and the back key. Sources (the SDL window, a script in headless runs)
+// push raw events; once per frame the input system turns them into this frame's state.
+// A press and a release that arrive within one frame are seen on two frames, so a quick
+// tap is never lost.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class KeyCode { Escape };
+
+struct RawInputEvent {
+  enum class Kind { PointerDown, PointerMove, PointerUp, BackKey };
+  Kind kind;
+  Vector2 position;  // screen coordinates: 1080 × 1920, origin at the bottom left
+};
+
+// Something that feeds input once per frame, before the events are read.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void Poll(class InputSystem& input) = 0;
+};
+
+class InputSystem {
+ public:
+  void Push(RawInputEvent e) { queue_.push_back(e); }
+  void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
+  InputSource* source() const { return source_.get(); }
+
+  // Polls the source and works out this frame's state.
+  void BeginFrame();
+
+  bool pointerPressed = false;   // went down this frame
+  bool pointerHeld = false;      // is down
+  bool pointerReleased = false;  // went up this frame
+  Vector2 pointerPosition;
+  bool backReleased = false;
+
+ private:
+  std::deque<RawInputEvent> queue_;
+  std::unique_ptr<InputSource> source_;
+};
+
+// Class-level reads of the current engine's input.
+struct Input {
+  static bool GetMouseButtonDown(int button = 0);
+  static bool GetMouseButton(int button = 0);
+  static bool GetMouseButtonUp(int button = 0);
+  static Vector3 mousePosition();
+  static bool GetKeyUp(KeyCode key);
+};
+
+// Pointer input given frame by frame: the state of the pointer in each frame. A frame
+// with `down` set after one without is a press, and so on.
+struct PointerFrame {
+  bool down = false;
+  Vector2 position;
+  bool back = false;
+};
+
+class ScriptedInput : public InputSource {
+ public:
+  explicit ScriptedInput(std::vector<PointerFrame> frames) : frames_(std::move(frames)) {}
+  void Poll(InputSystem& input) override;
+  bool finished() const { return next_ >= frames_.size(); }
+  size_t frameIndex() const { return next_; }
+
+ private:
+  std::vector<PointerFrame> frames_;
+  size_t next_ = 0;
+  bool wasDown_ = false;
+};
+
+}  // namespace engine

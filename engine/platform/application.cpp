@@ -1,0 +1,127 @@
+#include "engine/platform/application.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+std::filesystem::path& DataFolderOverride() {
+  static std::filesystem::path p;
+  return p;
+}
+bool quitFlag = false;
+
+std::filesystem::path DefaultDataFolder() {
+  if (const char* d = std::getenv("NIMBREL_DATA_DIR"); d && *d) return d;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "nimbrel";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/nimbrel";
+  return std::filesystem::temp_directory_path() / "nimbrel";
+}
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+}  // namespace
+
+const std::filesystem::path& Application::persistentDataPath() {
+  static std::filesystem::path resolved;
+  resolved = DataFolderOverride().empty() ? DefaultDataFolder() : DataFolderOverride();
+  std::error_code ec;
+  std::filesystem::create_directories(resolved, ec);
+  if (ec) Debug::LogError("Cannot create the data folder {}: {}", resolved.string(), ec.message());
+  return resolved;
+}
+
+void Application::SetDataFolder(std::filesystem::path folder) { DataFolderOverride() = std::move(folder); }
+
+RuntimePlatform Application::platform() {
+#ifdef __ANDROID__
+  return RuntimePlatform::Android;
+#else
+  return RuntimePlatform::LinuxPlayer;
+#endif
+}
+
+bool Application::isMobilePlatform() { return platform() == RuntimePlatform::Android; }
+
+SystemLanguage Application::systemLanguage() {
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  if (!locales) return SystemLanguage::Unknown;
+  SystemLanguage result = SystemLanguage::Unknown;
+  if (locales[0].language) {
+    std::string lang = locales[0].language;
+    std::string country = locales[0].country ? locales[0].country : "";
+    if (lang == "en") result = SystemLanguage::English;
+    else if (lang == "zh") {
+      if (country == "TW" || country == "HK" || country == "MO") result = SystemLanguage::ChineseTraditional;
+      else if (country.empty()) result = SystemLanguage::Chinese;
+      else result = SystemLanguage::ChineseSimplified;
+    }
+  }
+  SDL_free(locales);
+  return result;
+}
+
+void Application::Quit() { quitFlag = true; }
+bool Application::quitRequested() { return quitFlag; }
+void Application::ClearQuitRequest() { quitFlag = false; }
+
+void Application::NotifyPause(bool paused) {
+  if (Engine* e = Engine::Current()) e->BroadcastApplicationPause(paused);
+}
+
+void Application::NotifyQuit() {
+  if (Engine* e = Engine::Current()) e->BroadcastApplicationQuit();
+}
+
+std::optional<std::string> Application::ReadDataFile(std::string_view fileName) {
+  if (!IsPlainFileName(fileName)) {
+    Debug::LogError("Refusing to read '{}': not a plain file name", fileName);
+    return std::nullopt;
+  }
+  std::ifstream in(persistentDataPath() / std::string(fileName), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return std::move(ss).str();
+}
+
+bool Application::WriteDataFile(std::string_view fileName, std::string_view bytes) {
+  if (!IsPlainFileName(fileName)) {
+    Debug::LogError("Refusing to write '{}': not a plain file name", fileName);
+    return false;
+  }
+  const auto target = persistentDataPath() / std::string(fileName);
+  auto temp = target;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      Debug::LogError("Cannot write {}", target.string());
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    Debug::LogError("Cannot write {}: {}", target.string(), ec.message());
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

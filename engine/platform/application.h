@@ -1,0 +1,42 @@
+#pragma once
+
+// The application around the game: its private data folder, quitting, the platform and the
+// system language, and pause/resume/quit notifications to every behaviour.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, Android };
+enum class SystemLanguage { English, Chinese, ChineseSimplified, ChineseTraditional, Unknown };
+
+namespace Application {
+// $NIMBREL_DATA_DIR, else $XDG_DATA_HOME/nimbrel, else ~/.local/share/nimbrel; created on
+// first use. SetDataFolder overrides it (tests give each case its own folder).
+const std::filesystem::path& persistentDataPath();
+void SetDataFolder(std::filesystem::path folder);
+
+RuntimePlatform platform();
+bool isMobilePlatform();
+// From the system's preferred locales; Unknown when none is set.
+SystemLanguage systemLanguage();
+
+// Asks the main loop to stop after this frame.
+void Quit();
+bool quitRequested();
+void ClearQuitRequest();
+
+// Called by the platform layer: every active behaviour hears OnApplicationPause/Quit.
+void NotifyPause(bool paused);
+void NotifyQuit();
+
+// Whole files in the data folder. Names are plain file names; writes go to a temporary file
+// renamed into place, so a crash never leaves half a file.
+std::optional<std::string> ReadDataFile(std::string_view fileName);
+bool WriteDataFile(std::string_view fileName, std::string_view bytes);
+}  // namespace Application
+
+}  // namespace engine
