@@ -63,9 +63,9 @@ class [[nodiscard]] Routine {
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
 
-    detail::WaitAwaiter await_transform(NextFrame) { return {WaitKind::NextFrame}; }
-    detail::WaitAwaiter await_transform(EndOfFrame) { return {WaitKind::EndOfFrame}; }
-    detail::WaitAwaiter await_transform(Seconds s) { return {WaitKind::Seconds, s.value}; }
+    detail::WaitAwaiter await_transform(NextFrame) { return {WaitKind::NextFrame, 0, {}}; }
+    detail::WaitAwaiter await_transform(EndOfFrame) { return {WaitKind::EndOfFrame, 0, {}}; }
+    detail::WaitAwaiter await_transform(Seconds s) { return {WaitKind::Seconds, s.value, {}}; }
     detail::WaitAwaiter await_transform(WaitUntil w) {
       return {WaitKind::Until, 0, std::move(w.condition)};
     }

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+using nimbrel::testing::EngineTest;
+
+namespace {
+
+struct Seen {
+  bool pressed, held, released;
+  Vector2 position;
+  bool operator==(const Seen&) const = default;
+};
+
+class InputTest : public EngineTest {};
+
+TEST_F(InputTest, ScriptedFramesBecomePressHoldRelease) {
+  driver->SetScript({{true, {10, 20}}, {true, {11, 20}}, {false, {12, 20}}, {false, {12, 20}}});
+  std::vector<Seen> seen;
+  for (int i = 0; i < 4; ++i) {
+    Frame();
+    seen.push_back({Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
+                    Vector2(Input::mousePosition())});
+  }
+  EXPECT_EQ(seen, (std::vector<Seen>{{true, true, false, {10, 20}},
+                                     {false, true, false, {11, 20}},
+                                     {false, false, true, {12, 20}},
+                                     {false, false, false, {12, 20}}}));
+}
+
+TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSeenOnTwoFrames) {
+  using K = RawInputEvent::Kind;
+  engineInstance->input().Push({K::PointerDown, {5, 5}});
+  engineInstance->input().Push({K::PointerUp, {5, 5}});
+  engineInstance->input().Push({K::BackKey, {}});
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  Frame();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  Frame();
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST(ProgramTest, HeadlessRunOfTenFramesExitsCleanly) {
+  std::string cmd = std::string(NIMBREL_BINARY) + " --headless --frames 10 > /dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+}  // namespace
