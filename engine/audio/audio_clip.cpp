@@ -1,0 +1,102 @@
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+#include <system_error>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
+#include "engine/platform/resources.h"
+
+namespace engine {
+
+struct AudioClip::Data {
+  std::string name;
+  float length = 0;
+  Mix_Chunk* chunk = nullptr;
+  ~Data() {
+    // Mix_FreeChunk first halts any channel still playing it.
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+};
+
+namespace {
+// Clips alive somewhere, by file, so that a scene built again reuses the decoded samples.
+std::map<std::string, std::weak_ptr<const void>, std::less<>>& Cache() {
+  static std::map<std::string, std::weak_ptr<const void>, std::less<>> cache;
+  return cache;
+}
+
+int BytesPerSample(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
+
+// The WAV header gives the exact length without the device; other formats are measured
+// from the decoded chunk.
+float WavLength(const std::filesystem::path& file) {
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return -1;
+  SDL_FreeWAV(buffer);
+  const int frameBytes = BytesPerSample(spec.format) * spec.channels;
+  if (frameBytes <= 0 || spec.freq <= 0) return -1;
+  return static_cast<float>(static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / spec.freq);
+}
+
+float ChunkLength(const Mix_Chunk* chunk) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels)) return 0;
+  const int frameBytes = BytesPerSample(format) * channels;
+  if (frameBytes <= 0 || freq <= 0) return 0;
+  return static_cast<float>(static_cast<double>(chunk->alen / static_cast<Uint32>(frameBytes)) / freq);
+}
+}  // namespace
+
+AudioClip AudioClip::Load(std::string_view name) {
+  auto file = Resources::Find("Sounds/" + std::string(name), {".ogg", ".wav"}, false);
+  if (!file) {
+    Debug::LogError("Sound clip '{}' not found under {}/Sounds", name, Resources::root().string());
+    return {};
+  }
+  return LoadFile(*file);
+}
+
+AudioClip AudioClip::LoadFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::string key = std::filesystem::weakly_canonical(file, ec).string();
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end()) {
+    if (auto live = it->second.lock()) return AudioClip(std::static_pointer_cast<const Data>(live));
+    cache.erase(it);
+  }
+
+  auto data = std::make_shared<Data>();
+  data->name = file.stem().string();
+  const bool isWav = file.extension() == ".wav";
+  float length = isWav ? WavLength(file) : -1;
+  if (AudioDevice::Open()) {
+    data->chunk = Mix_LoadWAV(file.c_str());
+    if (!data->chunk) {
+      Debug::LogError("Cannot read the sound clip {}: {}", file.string(), Mix_GetError());
+      return {};
+    }
+    if (length < 0) length = ChunkLength(data->chunk);
+  } else if (length < 0) {
+    Debug::LogError("Cannot read the sound clip {}: no audio device to decode it", file.string());
+    return {};
+  }
+  data->length = length;
+  cache[key] = std::static_pointer_cast<const void>(std::shared_ptr<const Data>(data));
+  return AudioClip(std::move(data));
+}
+
+const std::string& AudioClip::name() const {
+  static const std::string none;
+  return data_ ? data_->name : none;
+}
+float AudioClip::length() const { return data_ ? data_->length : 0; }
+Mix_Chunk* AudioClip::chunk() const { return data_ ? data_->chunk : nullptr; }
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/audio/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+enum class DeviceState { Untried, Open, Failed };
+DeviceState state = DeviceState::Untried;
+std::string driver;
+int deviceFrequency = 0;
+std::array<uint64_t, AudioDevice::kChannels> channelTickets{};
+uint64_t nextTicket = 1;
+
+bool TryOpen() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+int ToMixVolume(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool Valid(AudioDevice::Voice v) {
+  return state == DeviceState::Open && v.channel >= 0 && v.channel < AudioDevice::kChannels &&
+         channelTickets[static_cast<size_t>(v.channel)] == v.ticket;
+}
+}  // namespace
+
+bool AudioDevice::Open() {
+  if (state != DeviceState::Untried) return state == DeviceState::Open;
+  if (!TryOpen()) {
+    std::string firstError = SDL_GetError();
+    // The environment's choice would win over a normal hint; the fallback must not lose.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (!TryOpen()) {
+      Debug::LogError("Cannot open an audio device ({}), nor the silent one: {}", firstError,
+                      SDL_GetError());
+      state = DeviceState::Failed;
+      return false;
+    }
+    Debug::Log("No sound device ({}); playing silently", firstError);
+  }
+  Mix_Init(MIX_INIT_OGG);
+  Mix_AllocateChannels(kChannels);
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&deviceFrequency, &format, &channels);
+  const char* name = SDL_GetCurrentAudioDriver();
+  driver = name ? name : "";
+  state = DeviceState::Open;
+  return true;
+}
+
+bool AudioDevice::isOpen() { return state == DeviceState::Open; }
+const std::string& AudioDevice::driverName() { return driver; }
+int AudioDevice::frequency() { return deviceFrequency; }
+
+AudioDevice::Voice AudioDevice::Play(Mix_Chunk* chunk, bool loop, float volume) {
+  if (!chunk || !Open()) return {};
+  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0 || channel >= kChannels) return {};
+  Mix_Volume(channel, ToMixVolume(volume));
+  const uint64_t ticket = nextTicket++;
+  channelTickets[static_cast<size_t>(channel)] = ticket;
+  return {channel, ticket};
+}
+
+void AudioDevice::SetVolume(Voice v, float volume) {
+  if (Valid(v)) Mix_Volume(v.channel, ToMixVolume(volume));
+}
+void AudioDevice::Pause(Voice v) {
+  if (Valid(v)) Mix_Pause(v.channel);
+}
+void AudioDevice::Resume(Voice v) {
+  if (Valid(v)) Mix_Resume(v.channel);
+}
+void AudioDevice::Halt(Voice v) {
+  if (Valid(v)) Mix_HaltChannel(v.channel);
+}
+
+}  // namespace engine

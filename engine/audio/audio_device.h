@@ -1,0 +1,45 @@
+#pragma once
+
+// The process-wide audio device over SDL_mixer, opened on first use and kept until the
+// process ends: engines come and go (every test makes one), and reopening the device for
+// each would cost more than keeping it. Without a sound card SDL's ALSA backend starts but
+// cannot open a device, so opening falls back to SDL's "dummy" driver; playback is then
+// silent, and the sources above still track what plays by game time.
+
+#include <cstdint>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class AudioDevice {
+ public:
+  // Opens the device if it is not open yet; true when a device (real or dummy) is open.
+  // A device that cannot be opened at all logs one error and is not retried.
+  static bool Open();
+  static bool isOpen();
+  // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...), empty when closed.
+  static const std::string& driverName();
+  // Sample frames a second of the opened device.
+  static int frequency();
+
+  // Mixer channels are shared by every source. A play hands out a ticket; a source acts on
+  // its channel only while its ticket is the channel's latest, so a channel that finished
+  // and was taken by someone else is left alone.
+  struct Voice {
+    int channel = -1;
+    uint64_t ticket = 0;
+  };
+  // Starts `chunk` once or looping at `volume` (0..1). An invalid voice when the device is
+  // closed or every channel is busy (the caller's tracking goes on regardless).
+  static Voice Play(Mix_Chunk* chunk, bool loop, float volume);
+  static void SetVolume(Voice v, float volume);
+  static void Pause(Voice v);
+  static void Resume(Voice v);
+  static void Halt(Voice v);
+
+  static constexpr int kChannels = 32;
+};
+
+}  // namespace engine
