@@ -55,12 +55,9 @@ float ChunkLength(const Mix_Chunk* chunk) {
 }  // namespace
 
 AudioClip AudioClip::Load(std::string_view name) {
-  auto file = Resources::Find("Sounds/" + std::string(name), {".ogg", ".wav"}, false);
-  if (!file) {
-    Debug::LogError("Sound clip '{}' not found under {}/Sounds", name, Resources::root().string());
-    return {};
-  }
-  return LoadFile(*file);
+  // Find logs the one line for a missing clip or a path that leaves the resources.
+  auto file = Resources::Find("Sounds/" + std::string(name), {".ogg", ".wav"});
+  return file ? LoadFile(*file) : AudioClip();
 }
 
 AudioClip AudioClip::LoadFile(const std::filesystem::path& file) {
