@@ -63,6 +63,12 @@ bool AudioDevice::Open() {
   return true;
 }
 
+void AudioDevice::UseSilentDriver() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (state == DeviceState::Open && driver != "dummy")
+    Debug::LogWarning("The audio device is already open on {}; it stays audible", driver);
+}
+
 bool AudioDevice::isOpen() { return state == DeviceState::Open; }
 const std::string& AudioDevice::driverName() { return driver; }
 int AudioDevice::frequency() { return deviceFrequency; }

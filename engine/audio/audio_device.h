@@ -18,6 +18,8 @@ class AudioDevice {
   // Opens the device if it is not open yet; true when a device (real or dummy) is open.
   // A device that cannot be opened at all logs one error and is not retried.
   static bool Open();
+  // For headless runs, before anything plays: the silent driver whatever the machine has.
+  static void UseSilentDriver();
   static bool isOpen();
   // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...), empty when closed.
   static const std::string& driverName();
