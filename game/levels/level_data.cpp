@@ -1,0 +1,288 @@
+#include "game/levels/level_data.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/platform/resources.h"
+
+namespace nimbrel {
+
+namespace {
+
+// Floats are stored as float in the tree: the parser reads them with strtof and the writer
+// prints the shortest text that reads back to the same float, so 0.1f is written "0.1" and
+// a file written here reads back bit for bit.
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                  std::int64_t, std::uint64_t, float>;
+
+bool IsBlank(std::string_view s) {
+  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Field readers. A missing key keeps the field's default, as the editor's records always
+// carry every key; a key of the wrong type makes the whole record damaged.
+class FieldReader {
+ public:
+  std::string error;
+
+  bool Fail(const std::string& path, std::string_view what) {
+    if (error.empty()) error = path.empty() ? std::string(what) : fmt::format("\"{}\" {}", path, what);
+    return false;
+  }
+
+  bool Float(const Json& j, const std::string& path, float& out) {
+    if (j.is_number_float()) {
+      out = j.get<float>();
+    } else if (j.is_number_integer()) {
+      out = j.is_number_unsigned() ? static_cast<float>(j.get<std::uint64_t>())
+                                   : static_cast<float>(j.get<std::int64_t>());
+    } else {
+      return Fail(path, "is not a number");
+    }
+    if (!std::isfinite(out)) return Fail(path, "is out of range");
+    return true;
+  }
+
+  bool Int(const Json& j, const std::string& path, int& out) {
+    if (!j.is_number_integer()) return Fail(path, "is not an integer");
+    if (j.is_number_unsigned()) {
+      auto v = j.get<std::uint64_t>();
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        return Fail(path, "is out of range");
+      out = static_cast<int>(v);
+    } else {
+      auto v = j.get<std::int64_t>();
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return Fail(path, "is out of range");
+      out = static_cast<int>(v);
+    }
+    return true;
+  }
+
+  // Runs `read` on the member `key` of object `j` when it is there.
+  template <typename F>
+  bool Member(const Json& j, const std::string& path, const char* key, F&& read) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    return read(*it, path.empty() ? std::string(key) : path + "." + key);
+  }
+
+  bool Object(const Json& j, const std::string& path) {
+    return j.is_object() || Fail(path, "is not an object");
+  }
+
+  bool Vector2(const Json& j, const std::string& path, engine::Vector2& out) {
+    return Object(j, path) &&
+           Member(j, path, "x", [&](const Json& m, const std::string& p) { return Float(m, p, out.x); }) &&
+           Member(j, path, "y", [&](const Json& m, const std::string& p) { return Float(m, p, out.y); });
+  }
+
+  bool Quaternion(const Json& j, const std::string& path, engine::Quaternion& out) {
+    auto f = [this](float& field) {
+      return [this, target = &field](const Json& m, const std::string& p) { return Float(m, p, *target); };
+    };
+    return Object(j, path) && Member(j, path, "x", f(out.x)) && Member(j, path, "y", f(out.y)) &&
+           Member(j, path, "z", f(out.z)) && Member(j, path, "w", f(out.w));
+  }
+
+  bool Hint(const Json& j, const std::string& path, HintData& out) {
+    return Object(j, path) &&
+           Member(j, path, "position", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.position); }) &&
+           Member(j, path, "rotation", [&](const Json& m, const std::string& p) { return Quaternion(m, p, out.rotation); }) &&
+           Member(j, path, "scale", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.scale); });
+  }
+
+  bool Obstacle(const Json& j, const std::string& path, ObstacleData& out) {
+    return Object(j, path) &&
+           Member(j, path, "id", [&](const Json& m, const std::string& p) {
+             if (!m.is_string()) return Fail(p, "is not a string");
+             out.id = m.get<std::string>();
+             return true;
+           }) &&
+           Member(j, path, "position", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.position); }) &&
+           Member(j, path, "rotation", [&](const Json& m, const std::string& p) { return Quaternion(m, p, out.rotation); }) &&
+           Member(j, path, "scale", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.scale); }) &&
+           Member(j, path, "rotateDirection", [&](const Json& m, const std::string& p) {
+             int v = 0;
+             if (!Int(m, p, v)) return false;
+             if (v != static_cast<int>(RotateDirection::Right) && v != static_cast<int>(RotateDirection::Left))
+               return Fail(p, "is neither 0 (Right) nor 1 (Left)");
+             out.rotateDirection = static_cast<RotateDirection>(v);
+             return true;
+           }) &&
+           Member(j, path, "rotatingSpeed", [&](const Json& m, const std::string& p) { return Float(m, p, out.rotatingSpeed); });
+  }
+
+  bool Level(const Json& j, LevelData& out) {
+    if (!j.is_object()) return Fail("", "not a JSON object");
+    const std::string root;
+    return Member(j, root, "levelNumber", [&](const Json& m, const std::string& p) { return Int(m, p, out.levelNumber); }) &&
+           Member(j, root, "pinkBallPosition", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.pinkBallPosition); }) &&
+           Member(j, root, "blueBallPosition", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.blueBallPosition); }) &&
+           Member(j, root, "hintData", [&](const Json& m, const std::string& p) { return Hint(m, p, out.hintData); }) &&
+           Member(j, root, "listObstacleData", [&](const Json& m, const std::string& p) {
+             if (!m.is_array()) return Fail(p, "is not an array");
+             out.listObstacleData.reserve(m.size());
+             for (size_t i = 0; i < m.size(); ++i) {
+               ObstacleData& o = out.listObstacleData.emplace_back();
+               if (!Obstacle(m[i], fmt::format("{}[{}]", p, i), o)) return false;
+             }
+             return true;
+           });
+  }
+};
+
+// Only used after a failed parse, to say where the text went wrong.
+class ErrorLocator : public nlohmann::json_sax<Json> {
+ public:
+  size_t position = 0;
+  std::string message;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
+    position = pos;
+    // Drop the library's "[json.exception.x] parse error at line L, column C: " lead-in;
+    // the caller gives the position in the whole text instead.
+    std::string_view what = ex.what();
+    if (!what.empty() && what.front() == '[' && what.find("] ") != std::string_view::npos)
+      what.remove_prefix(what.find("] ") + 2);
+    if (size_t column = what.find("column "); column != std::string_view::npos)
+      if (size_t colon = what.find(": ", column); colon != std::string_view::npos)
+        what.remove_prefix(colon + 2);
+    message = std::string(what);
+    return false;
+  }
+};
+
+Json Vec(engine::Vector2 v) {
+  Json j = Json::object();
+  j["x"] = v.x;
+  j["y"] = v.y;
+  return j;
+}
+
+Json Quat(engine::Quaternion q) {
+  Json j = Json::object();
+  j["x"] = q.x;
+  j["y"] = q.y;
+  j["z"] = q.z;
+  j["w"] = q.w;
+  return j;
+}
+
+}  // namespace
+
+namespace LevelRecords {
+
+std::vector<LevelPiece> Split(std::string_view text) {
+  std::vector<LevelPiece> pieces;
+  if (IsBlank(text)) return pieces;
+  size_t start = 0;
+  for (size_t index = 0;; ++index) {
+    size_t end = text.find(';', start);
+    pieces.push_back({text.substr(start, end == std::string_view::npos ? end : end - start), index, start});
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return pieces;
+}
+
+std::optional<LevelData> Parse(std::string_view piece, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<LevelData> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (IsBlank(piece)) return fail("empty");
+  Json j = Json::parse(piece.begin(), piece.end(), nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) {
+    ErrorLocator locator;
+    Json::sax_parse(piece.begin(), piece.end(), &locator);
+    return fail(fmt::format("not valid JSON at character {} of the record: {}",
+                            locator.position, locator.message));
+  }
+  FieldReader reader;
+  LevelData level;
+  if (!reader.Level(j, level)) return fail(reader.error);
+  return level;
+}
+
+std::optional<LevelData> ParsePiece(const LevelPiece& piece) {
+  std::string error;
+  auto level = Parse(piece.text, &error);
+  if (!level)
+    engine::Debug::LogError("LevelsData: record {} (at offset {}) skipped: {}", piece.index + 1,
+                            piece.offset, error);
+  return level;
+}
+
+std::optional<LevelData> Find(std::string_view text, int levelNumber,
+                              const std::function<void(const LevelPiece&)>& onParse) {
+  if (IsBlank(text)) return std::nullopt;
+  // Pieces are cut as they are reached, so nothing after the match is even split.
+  size_t start = 0;
+  for (size_t index = 0;; ++index) {
+    size_t end = text.find(';', start);
+    LevelPiece piece{text.substr(start, end == std::string_view::npos ? end : end - start), index, start};
+    if (onParse) onParse(piece);
+    auto level = ParsePiece(piece);
+    if (level && level->levelNumber == levelNumber) return level;
+    if (end == std::string_view::npos) return std::nullopt;
+    start = end + 1;
+  }
+}
+
+std::vector<LevelData> ReadAll(std::string_view text) {
+  std::vector<LevelData> levels;
+  for (const LevelPiece& piece : Split(text))
+    if (auto level = ParsePiece(piece)) levels.push_back(std::move(*level));
+  return levels;
+}
+
+std::string ToJson(const LevelData& level) {
+  Json hint = Json::object();
+  hint["position"] = Vec(level.hintData.position);
+  hint["rotation"] = Quat(level.hintData.rotation);
+  hint["scale"] = Vec(level.hintData.scale);
+
+  Json obstacles = Json::array();
+  for (const ObstacleData& o : level.listObstacleData) {
+    Json j = Json::object();
+    j["id"] = o.id;
+    j["position"] = Vec(o.position);
+    j["rotation"] = Quat(o.rotation);
+    j["scale"] = Vec(o.scale);
+    j["rotateDirection"] = static_cast<int>(o.rotateDirection);
+    j["rotatingSpeed"] = o.rotatingSpeed;
+    obstacles.push_back(std::move(j));
+  }
+
+  Json j = Json::object();
+  j["levelNumber"] = level.levelNumber;
+  j["pinkBallPosition"] = Vec(level.pinkBallPosition);
+  j["blueBallPosition"] = Vec(level.blueBallPosition);
+  j["hintData"] = std::move(hint);
+  j["listObstacleData"] = std::move(obstacles);
+  // An id with broken UTF-8 is written with replacement characters rather than throwing.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string LoadText() { return engine::Resources::LoadText(kResourcePath).value_or(std::string()); }
+
+}  // namespace LevelRecords
+
+}  // namespace nimbrel
