@@ -1,0 +1,52 @@
+#pragma once
+
+// A scroll view: dragging moves `content` with the pointer along the enabled axes. Drag
+// events reach every behaviour on the scroll view's object too, so a paging helper beside
+// it hears begin and end of each drag. Clamped keeps the content inside the viewport;
+// Elastic lets it go past and springs it back; Unrestricted leaves it where it is dropped.
+
+#include "engine/core/object.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+
+class RectTransform;
+
+class ScrollRect : public Behaviour, public PointerHandler {
+ public:
+  enum class MovementType { Unrestricted, Elastic, Clamped };
+
+  Ref<RectTransform> content;
+  Ref<RectTransform> viewport;  // the scroll view's own rectangle when empty
+  bool horizontal = true;
+  bool vertical = true;
+  MovementType movementType = MovementType::Elastic;
+  float elasticity = 0.1f;       // seconds to spring back, roughly
+  bool inertia = true;
+  float decelerationRate = 0.135f;  // velocity kept after one second
+
+  Vector2 velocity() const { return velocity_; }
+  void StopMovement() { velocity_ = {}; }
+
+  bool HandlesPress() const override { return false; }
+  bool HandlesDrag() const override { return true; }
+
+  void OnBeginDrag(const PointerEventData& e) override;
+  void OnDrag(const PointerEventData& e) override;
+  void OnEndDrag(const PointerEventData& e) override;
+  void LateUpdate() override;
+  void OnDisable() override;
+
+ private:
+  // How far the content must move to sit inside the viewport (zero when it does).
+  Vector2 Overshoot(Vector2 contentPos) const;
+  RectTransform* View() const;
+
+  bool dragging_ = false;
+  Vector2 pointerStart_;
+  Vector2 contentStart_;
+  Vector2 prevPosition_;
+  Vector2 velocity_;
+};
+
+}  // namespace engine

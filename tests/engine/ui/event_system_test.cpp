@@ -1,0 +1,258 @@
+// Presses, clicks, drags and the selection, driven by scripted pointer frames through the
+// real frame loop.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using engine::Button;
+using engine::Canvas;
+using engine::EventSystem;
+using engine::GameObject;
+using engine::Image;
+using engine::PointerEventData;
+using engine::PointerFrame;
+using engine::RectTransform;
+using engine::Vector2;
+
+// Writes every pointer event its object hears into a shared log.
+struct Recorder : engine::Behaviour {
+  std::vector<std::string>* log = nullptr;
+  std::vector<PointerEventData>* events = nullptr;
+  void Note(const char* what, const PointerEventData& e) {
+    if (log) log->push_back(name() + ":" + what);
+    if (events) events->push_back(e);
+  }
+  void OnPointerDown(const PointerEventData& e) override { Note("down", e); }
+  void OnPointerUp(const PointerEventData& e) override { Note("up", e); }
+  void OnPointerClick(const PointerEventData& e) override { Note("click", e); }
+  void OnBeginDrag(const PointerEventData& e) override { Note("begin", e); }
+  void OnDrag(const PointerEventData& e) override { Note("drag", e); }
+  void OnEndDrag(const PointerEventData& e) override { Note("end", e); }
+};
+
+// Asks the event system, in Update, what the drawing step would ask on each frame.
+struct SelectionProbe : engine::Behaviour {
+  std::vector<std::string> seen;  // per frame with a press: the selected object's name or "-"
+  void Update() override {
+    if (!engine::Input::GetMouseButtonDown()) return;
+    GameObject* s = EventSystem::current()->currentSelectedGameObject();
+    seen.push_back(s ? s->name : "-");
+    overControl.push_back(EventSystem::current()->IsPointerOverControl());
+  }
+  std::vector<bool> overControl;
+};
+
+class EventSystemTest : public nimbrel::testing::EngineTest {
+ protected:
+  EventSystemTest() {
+    canvas = Canvas::Create("Canvas");
+    // Two buttons side by side and a third one overlapping the first, drawn after it.
+    a = MakeButton("A", {300, 800}, {200, 100});
+    b = MakeButton("B", {700, 800}, {200, 100});
+  }
+
+  Button* MakeButton(const std::string& n, Vector2 centre, Vector2 size, GameObject* parent = nullptr) {
+    GameObject* obj = Canvas::CreateChild(parent ? *parent : *canvas->gameObject(), n, size);
+    RectTransform::Of(*obj).Set({0, 0}, {0.5f, 0.5f}, centre, size);
+    obj->AddComponent<Image>();
+    auto* btn = obj->AddComponent<Button>();
+    auto* rec = obj->AddComponent<Recorder>();
+    rec->log = &log;
+    btn->onClick.Subscribe([this, n] { clicks.push_back(n); });
+    return btn;
+  }
+
+  // A press at `from`, held for `hold` frames, released at `to`.
+  void Tap(Vector2 from, Vector2 to, int hold = 2) {
+    std::vector<PointerFrame> s;
+    for (int i = 0; i < hold; ++i) s.push_back({true, i == 0 ? from : to});
+    s.push_back({false, to});
+    driver->SetScript(s);
+    Frames(hold + 2);
+  }
+
+  Canvas* canvas;
+  Button* a;
+  Button* b;
+  std::vector<std::string> log;
+  std::vector<std::string> clicks;
+};
+
+TEST_F(EventSystemTest, ClickGoesOnlyToTheButtonThatWasPressedAndReleasedOn) {
+  struct Case {
+    const char* name;
+    Vector2 press, release;
+    std::vector<std::string> clicks;
+  };
+  const Case cases[] = {
+      {"press and release on A", {300, 800}, {310, 790}, {"A"}},
+      {"press on A, release on B", {300, 800}, {700, 800}, {}},
+      {"press on B, release on A", {700, 800}, {300, 800}, {}},
+      {"press on nothing, release on B", {500, 300}, {700, 800}, {}},
+      {"press on B, leave and come back", {700, 800}, {705, 805}, {"B"}},
+      {"press and release on nothing", {500, 300}, {500, 300}, {}},
+  };
+  for (const auto& c : cases) {
+    clicks.clear();
+    Tap(c.press, c.release);
+    EXPECT_EQ(clicks, c.clicks) << c.name;
+  }
+}
+
+TEST_F(EventSystemTest, HiddenDisabledAndNonInteractableControlsTakeNothing) {
+  // C lies over A and is drawn after it, so it is the topmost control there.
+  Button* c = MakeButton("C", {300, 800}, {200, 100});
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    std::vector<std::string> clicks;
+    std::string selected;
+  };
+  const Case cases[] = {
+      {"topmost wins", [] {}, {"C"}, "C"},
+      {"hidden control lets the one below take it", [&] { c->gameObject()->SetActive(false); }, {"A"}, "A"},
+      {"disabled button component takes nothing",
+       [&] { c->SetEnabled(false); }, {}, "-"},
+      {"non-interactable button takes no click and no selection", [&] { c->interactable = false; }, {}, "-"},
+      {"graphic that takes no hits is passed through",
+       [&] { c->GetComponent<Image>()->raycastTarget = false; }, {"A"}, "A"},
+  };
+  for (const auto& k : cases) {
+    c->gameObject()->SetActive(true);
+    c->SetEnabled(true);
+    c->interactable = true;
+    c->GetComponent<Image>()->raycastTarget = true;
+    k.setUp();
+    clicks.clear();
+    Tap({300, 800}, {300, 800});
+    EXPECT_EQ(clicks, k.clicks) << k.name;
+    GameObject* s = EventSystem::current()->currentSelectedGameObject();
+    EXPECT_EQ(s ? s->name : "-", k.selected) << k.name;
+  }
+}
+
+TEST_F(EventSystemTest, AControlHiddenWhilePressedIsNotClicked) {
+  driver->SetScript({{true, {300, 800}}, {true, {300, 800}}, {false, {300, 800}}});
+  Frame();
+  a->gameObject()->SetActive(false);
+  Frames(3);
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(EventSystemTest, SelectionIsReportedOnTheFrameOfThePress) {
+  auto* probe = GameObject::Create("Probe")->AddComponent<SelectionProbe>();
+  // Press A, press nothing, press B: each press sees its own answer on its own frame.
+  driver->SetScript({{true, {300, 800}}, {false, {300, 800}}, {true, {500, 300}}, {false, {500, 300}},
+                     {true, {700, 800}}, {false, {700, 800}}});
+  Frames(6);
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"A", "-", "B"}));
+  EXPECT_EQ(probe->overControl, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(EventSystemTest, OverlayCanvasCoversTheSceneCanvas) {
+  Canvas* overlay = Canvas::Create("Overlay", Canvas::kOverlaySortingOrder);
+  engine::DontDestroyOnLoad(overlay->gameObject());
+  MakeButton("Dialog", {300, 800}, {400, 400}, overlay->gameObject());
+  // Created after the overlay, the scene canvas still draws below it.
+  Canvas* later = Canvas::Create("Later");
+  MakeButton("Under", {300, 800}, {200, 100}, later->gameObject());
+  Tap({300, 800}, {300, 800});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Dialog"}));
+}
+
+TEST_F(EventSystemTest, EventsArriveInOrderForATap) {
+  Tap({300, 800}, {300, 800});
+  EXPECT_EQ(log, (std::vector<std::string>{"A:down", "A:up", "A:click"}));
+}
+
+// A horizontal scroll view with a grid of buttons as content.
+class ScrollTest : public EventSystemTest {
+ protected:
+  ScrollTest() {
+    GameObject* view = Canvas::CreateChild(*canvas->gameObject(), "View", {1000, 400});
+    RectTransform::Of(*view).Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -400}, {1000, 400});  // centre (540, 560)
+    view->AddComponent<Image>();
+    view->AddComponent<engine::RectMask2D>();
+    scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->vertical = false;
+    scroll->inertia = false;
+    scroll->movementType = engine::ScrollRect::MovementType::Unrestricted;
+    auto* rec = view->AddComponent<Recorder>();
+    rec->log = &log;
+    rec->events = &events;
+    GameObject* content = Canvas::CreateChild(*view, "Content", {1000, 400});
+    RectTransform::Of(*content).Set({0, 0.5f}, {0, 0.5f}, {0, 0}, {1000, 400});
+    RectTransform::Of(*content).SetPivot({0, 0.5f});
+    grid = content->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {300, 300};
+    grid->spacing = {50, 0};
+    for (int i = 0; i < 5; ++i) MakeButton("Item" + std::to_string(i), {0, 0}, {10, 10}, content);
+    scroll->content = &RectTransform::Of(*content);
+  }
+  engine::ScrollRect* scroll;
+  engine::GridLayoutGroup* grid;
+  std::vector<PointerEventData> events;
+};
+
+TEST_F(ScrollTest, GridPlacesChildrenInOneRowInOrder) {
+  Frame();
+  // The content's left edge is the view's left edge, x = 40.
+  GameObject* content = scroll->content->gameObject();
+  for (int k = 0; k < 5; ++k) {
+    engine::Rect r = RectTransform::Of(*content->children()[k]).worldRect();
+    EXPECT_FLOAT_EQ(r.x, 40 + k * 350.0f) << "child " << k;
+    EXPECT_FLOAT_EQ(r.width, 300) << "child " << k;
+    EXPECT_FLOAT_EQ(r.y + r.height, 760) << "child " << k;  // hangs from the content's top
+  }
+  // An inactive child leaves no gap: the ones after it move up.
+  content->children()[1]->SetActive(false);
+  Frame();
+  EXPECT_FLOAT_EQ(RectTransform::Of(*content->children()[2]).worldRect().x, 40 + 350.0f);
+}
+
+TEST_F(ScrollTest, DragBeginAndEndCarryPressAndCurrentPositions) {
+  // Press on item 0 (centre 190, 560), slide left in steps, release.
+  std::vector<PointerFrame> s = {{true, {200, 560}}, {true, {195, 560}}, {true, {150, 560}},
+                                 {true, {100, 565}}, {true, {60, 570}},  {false, {60, 570}}};
+  driver->SetScript(s);
+  Frames(7);
+  std::vector<std::string> dragLog;
+  for (auto& l : log)
+    if (l.rfind("View:", 0) == 0) dragLog.push_back(l);
+  EXPECT_EQ(dragLog, (std::vector<std::string>{"View:begin", "View:drag", "View:drag", "View:drag", "View:end"}));
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events.front().pressPosition, (Vector2{200, 560}));
+  EXPECT_EQ(events.front().position, (Vector2{150, 560}));  // 5 units is under the threshold
+  EXPECT_EQ(events.back().pressPosition, (Vector2{200, 560}));
+  EXPECT_EQ(events.back().position, (Vector2{60, 570}));
+  // Horizontal only, following the pointer from where the drag began.
+  EXPECT_FLOAT_EQ(scroll->content->anchoredPosition().x, -90);
+  EXPECT_FLOAT_EQ(scroll->content->anchoredPosition().y, 0);
+  // The drag cancelled the press on the item: no click.
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(ScrollTest, ItemsOutsideTheViewportTakeNoPress) {
+  // Item 3 lies at x 1090..1390, beyond the view's right edge at 1040.
+  scroll->content->SetAnchoredPosition({-60, 0});  // now 1030..1330: only its first 10 units show
+  Tap({1035, 560}, {1035, 560});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Item3"}));
+  clicks.clear();
+  Tap({1045, 560}, {1045, 560});
+  EXPECT_TRUE(clicks.empty());
+}
+
+}  // namespace
