@@ -1,0 +1,183 @@
+#include "engine/render/font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+namespace {
+constexpr size_t kCacheSize = 128;
+
+bool EnsureTtf() {
+  if (TTF_WasInit()) return true;
+  if (TTF_Init() != 0) {
+    Debug::LogError("Cannot start SDL_ttf: {}", TTF_GetError());
+    return false;
+  }
+  return true;
+}
+
+// fontconfig's language match (":lang=zh") happily returns a face without CJK glyphs, so
+// ask for the code points themselves and check the answer.
+bool FindLatinAndChineseFace(std::filesystem::path& file, int& index) {
+  if (!FcInit()) return false;
+  const FcChar32 wanted[] = {'A', 'z', '0', 0x4E2D /* 中 */, 0x6587 /* 文 */, 0x95DC /* 關 */, 0x5173 /* 关 */};
+  FcCharSet* cs = FcCharSetCreate();
+  for (FcChar32 c : wanted) FcCharSetAddChar(cs, c);
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddCharSet(pat, FC_CHARSET, cs);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
+  bool found = false;
+  for (int i = 0; set && i < set->nfont && !found; ++i) {
+    FcCharSet* has = nullptr;
+    FcChar8* path = nullptr;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch) continue;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+    bool all = true;
+    for (FcChar32 c : wanted) all = all && FcCharSetHasChar(has, c);
+    if (!all) continue;
+    int face = 0;
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &face);
+    file = reinterpret_cast<const char*>(path);
+    index = face;
+    found = true;
+  }
+  if (set) FcFontSetDestroy(set);
+  FcPatternDestroy(pat);
+  FcCharSetDestroy(cs);
+  return found;
+}
+}  // namespace
+
+struct Font::Cached {
+  std::string text;
+  int size = 0;
+  SDL_Texture* texture = nullptr;
+  uint64_t generation = 0;
+  int width = 0, height = 0;
+  uint64_t lastUse = 0;
+  ~Cached() {
+    if (texture && generation == RenderSystem::liveGeneration()) SDL_DestroyTexture(texture);
+  }
+};
+
+Font* Font::Default() {
+  static std::unique_ptr<Font> font;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    std::filesystem::path file;
+    int index = 0;
+    if (FindLatinAndChineseFace(file, index)) font = Open(file, index);
+    if (!font) Debug::LogError("No font with Latin and Chinese glyphs was found (install fonts-wqy-microhei)");
+  }
+  return font.get();
+}
+
+std::unique_ptr<Font> Font::Open(const std::filesystem::path& file, int faceIndex) {
+  if (!EnsureTtf()) return nullptr;
+  std::unique_ptr<Font> f(new Font(file, faceIndex));
+  if (!f->At(16)) return nullptr;
+  return f;
+}
+
+Font::~Font() {
+  cache_.clear();
+  if (TTF_WasInit())
+    for (auto& [size, face] : sizes_) TTF_CloseFont(face);
+}
+
+TTF_Font* Font::At(int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  for (auto& [size, face] : sizes_)
+    if (size == pixelSize) return face;
+  TTF_Font* face = TTF_OpenFontIndex(file_.string().c_str(), pixelSize, faceIndex_);
+  if (!face) {
+    Debug::LogError("Cannot open the font {}: {}", file_.string(), TTF_GetError());
+    return nullptr;
+  }
+  sizes_.emplace_back(pixelSize, face);
+  return face;
+}
+
+bool Font::HasGlyph(char32_t codePoint) {
+  TTF_Font* face = At(16);
+  return face && TTF_GlyphIsProvided32(face, static_cast<Uint32>(codePoint));
+}
+
+Vector2 Font::Measure(std::string_view utf8, int pixelSize) {
+  TTF_Font* face = At(pixelSize);
+  if (!face) return {};
+  std::string text(utf8);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(face, text.c_str(), &w, &h) != 0) return {};
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+int Font::LineHeight(int pixelSize) {
+  TTF_Font* face = At(pixelSize);
+  return face ? TTF_FontLineSkip(face) : 0;
+}
+
+Font::Cached* Font::Rasterise(std::string_view utf8, int pixelSize) {
+  RenderSystem* rs = RenderSystem::Get();
+  if (!rs || utf8.empty()) return nullptr;
+  const uint64_t live = RenderSystem::liveGeneration();
+  for (auto& c : cache_)
+    if (c->size == pixelSize && c->text == utf8 && c->generation == live) {
+      c->lastUse = ++useClock_;
+      return c.get();
+    }
+  TTF_Font* face = At(pixelSize);
+  if (!face) return nullptr;
+  std::string text(utf8);
+  // White glyphs; the colour is applied per draw, so one texture serves every colour.
+  SDL_Surface* s = TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) {
+    Debug::LogError("Cannot render text: {}", TTF_GetError());
+    return nullptr;
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(rs->sdl(), s);
+  const int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (cache_.size() >= kCacheSize) {
+    auto oldest = std::min_element(cache_.begin(), cache_.end(),
+                                   [](auto& a, auto& b) { return a->lastUse < b->lastUse; });
+    cache_.erase(oldest);
+  }
+  auto entry = std::make_unique<Cached>();
+  entry->text = std::move(text);
+  entry->size = pixelSize;
+  entry->texture = tex;
+  entry->generation = live;
+  entry->width = w;
+  entry->height = h;
+  entry->lastUse = ++useClock_;
+  cache_.push_back(std::move(entry));
+  return cache_.back().get();
+}
+
+Vector2 Font::Draw(std::string_view utf8, int pixelSize, Color color, Vector2 topLeft, float scale) {
+  Cached* c = Rasterise(utf8, pixelSize);
+  if (!c) return {};
+  RenderSystem* rs = RenderSystem::Find();
+  const SDL_Color sc = ToSdlColor(color);
+  SDL_SetTextureColorMod(c->texture, sc.r, sc.g, sc.b);
+  SDL_SetTextureAlphaMod(c->texture, sc.a);
+  const SDL_FRect dst{topLeft.x, topLeft.y, c->width * scale, c->height * scale};
+  SDL_RenderCopyF(rs->sdl(), c->texture, nullptr, &dst);
+  return {dst.w, dst.h};
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+
+// Triangles for a thick polyline in pixel space: a centre vertex per point and an edge on
+// each side, round joins on the outside of every turn, a mitre on the inside, round caps.
+// With edgeAlpha 0 the colour fades from the centre line to the edges (the glow).
+
+#include <SDL.h>
+
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct LinePoint {
+  Vector2 position;  // pixels
+  float halfWidth;   // pixels
+  SDL_Color color;
+};
+
+void BuildLineMesh(std::span<const LinePoint> points, float edgeAlpha, std::vector<SDL_Vertex>& vertices,
+                   std::vector<int>& indices);
+
+}  // namespace engine

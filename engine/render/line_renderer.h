@@ -1,0 +1,44 @@
+#pragma once
+
+// A polyline drawn as a triangle strip with round joins and caps. Width and colour run from
+// the start values to the end values along the points. With the material's "_EMISSION"
+// keyword on, a soft glow in "_EmissionColor" is drawn under the line.
+
+#include <vector>
+
+#include "engine/render/line_mesh.h"
+#include "engine/render/material.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+class LineRenderer : public Renderer2D {
+ public:
+  float startWidth = 0.1f, endWidth = 0.1f;
+  Color startColor = Color::white(), endColor = Color::white();
+  // Points in world space, or (the default) in the object's own space, so the line follows
+  // its object when it moves and turns.
+  bool useWorldSpace = false;
+  // Width of the glow relative to the line's width.
+  float glowWidthScale = 4.0f;
+
+  int positionCount() const { return static_cast<int>(points_.size()); }
+  void SetPositionCount(int count);
+  void SetPosition(int index, Vector3 position);
+  Vector3 GetPosition(int index) const;
+  void SetPositions(const std::vector<Vector3>& positions);
+
+  // This renderer's own material.
+  Material& material() { return material_; }
+  const Material& material() const { return material_; }
+  void SetMaterial(const Material& m) { material_ = m; }
+
+  void Render(const RenderView& view) override;
+
+ private:
+  std::vector<Vector3> points_;
+  std::vector<LinePoint> mesh_;  // reused per draw
+  Material material_;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+constexpr float kGravity = 9.81f;
+uint32_t nextSeed = 0x2545F491u;
+// The last fifth of a particle's life fades it out.
+constexpr float kFadeStart = 0.8f;
+}  // namespace
+
+float ParticleSystem::Random01() {
+  // xorshift32: cheap, and the same sequence on every run so tests can rely on it.
+  seed_ ^= seed_ << 13;
+  seed_ ^= seed_ >> 17;
+  seed_ ^= seed_ << 5;
+  return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::Awake() {
+  seed_ = nextSeed;
+  nextSeed = nextSeed * 1664525u + 1013904223u;
+  if (seed_ == 0) seed_ = 1;
+  if (main.playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  if (playing_) return;
+  playing_ = true;
+  burstPending_ = true;
+}
+
+void ParticleSystem::Stop() {
+  particles_.clear();
+  playing_ = burstPending_ = false;
+}
+
+void ParticleSystem::Emit() {
+  const Vector3 origin = transform().position();
+  const float lifetime = std::max(main.startLifetime * main.startLifetimeMultiplier, 0.0f);
+  particles_.reserve(particles_.size() + static_cast<size_t>(std::max(burstCount, 0)));
+  for (int i = 0; i < burstCount; ++i) {
+    const float angle = Random01() * 2 * Mathf::PI;
+    const float speed = main.startSpeed * (1 + randomness * (Random01() - 0.5f));
+    const float size = main.startSize * (1 + randomness * (Random01() - 0.5f));
+    particles_.push_back({{origin.x, origin.y}, {std::cos(angle) * speed, std::sin(angle) * speed}, 0, lifetime, size});
+  }
+}
+
+void ParticleSystem::Update() {
+  if (burstPending_) {
+    burstPending_ = false;
+    Emit();
+  }
+  const float dt = Time::deltaTime;
+  const float fall = kGravity * main.gravityModifier * dt;
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= fall;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (particles_.empty() && !burstPending_) playing_ = false;
+}
+
+void ParticleSystem::Render(const RenderView& view) {
+  if (particles_.empty()) return;
+  RenderSystem& rs = *view.system;
+  SDL_Texture* dot = rs.SoftDot();
+  if (!dot) return;
+  auto& v = rs.vertices();
+  auto& idx = rs.indices();
+  for (const Particle& p : particles_) {
+    const float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
+    Color c = main.startColor;
+    if (life > kFadeStart) c.a *= 1 - (life - kFadeStart) / (1 - kFadeStart);
+    const SDL_Color sc = ToSdlColor(c);
+    const Vector2 px = view.ToPixel({p.position.x, p.position.y, 0});
+    const float r = 0.5f * p.size * view.pixelsPerUnit;
+    if (px.x + r < 0 || px.y + r < 0 || px.x - r > static_cast<float>(view.width) ||
+        px.y - r > static_cast<float>(view.height))
+      continue;
+    const int base = static_cast<int>(v.size());
+    v.push_back({{px.x - r, px.y - r}, sc, {0, 0}});
+    v.push_back({{px.x + r, px.y - r}, sc, {1, 0}});
+    v.push_back({{px.x + r, px.y + r}, sc, {1, 1}});
+    v.push_back({{px.x - r, px.y + r}, sc, {0, 1}});
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  rs.Flush(dot);
+}
+
+}  // namespace engine

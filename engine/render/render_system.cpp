@@ -1,0 +1,259 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+
+namespace {
+
+uint64_t liveGeneration_ = 0;
+uint64_t nextGeneration_ = 1;
+
+class HeadlessBackend : public RenderBackend {
+ public:
+  HeadlessBackend(int width, int height) {
+    // ARGB8888 is the layout the software blitters are fastest with.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) Debug::LogError("Cannot make the software renderer: {}", SDL_GetError());
+  }
+  ~HeadlessBackend() override {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  SDL_Renderer* renderer() override { return renderer_; }
+  SDL_Texture* screen() override { return nullptr; }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace
+
+SDL_Color ToSdlColor(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+std::unique_ptr<RenderBackend> MakeHeadlessBackend(int width, int height) {
+  return std::make_unique<HeadlessBackend>(width, height);
+}
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
+  renderer_ = backend_ ? backend_->renderer() : nullptr;
+  generation_ = nextGeneration_++;
+  liveGeneration_ = generation_;
+  vertices_.reserve(4096);
+  indices_.reserve(8192);
+  if (renderer_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, backend_->screen());
+  }
+}
+
+RenderSystem::~RenderSystem() {
+  // The renderer frees every texture made on it; textures that outlive it must not.
+  if (liveGeneration_ == generation_) liveGeneration_ = 0;
+  softDot_ = nullptr;
+  backend_.reset();
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless() {
+  return std::make_unique<RenderSystem>(MakeHeadlessBackend(kScreenWidth, kScreenHeight));
+}
+
+RenderSystem* RenderSystem::Find() {
+  Engine* e = Engine::Current();
+  return e ? e->GetSystem<RenderSystem>() : nullptr;
+}
+
+RenderSystem* RenderSystem::Get() {
+  Engine* e = Engine::Current();
+  if (!e) {
+    Debug::LogError("Rendering needs a running engine");
+    return nullptr;
+  }
+  if (auto* rs = e->GetSystem<RenderSystem>()) return rs;
+  auto created = CreateHeadless();
+  RenderSystem* raw = created.get();
+  e->AddSystem(std::move(created));
+  return raw;
+}
+
+uint64_t RenderSystem::liveGeneration() { return liveGeneration_; }
+
+void RenderSystem::OnRender() {
+  if (!renderer_) return;
+  drawCalls_ = 0;
+  cameras_.clear();
+  for (Component* c : Engine::Get().components())
+    if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled()) cameras_.push_back(cam);
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+  SetTarget(nullptr);
+  Clear(Color::black());
+  for (Camera* cam : cameras_) RenderCamera(*cam);
+
+  SetTarget(nullptr);
+  for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i].overlay->OnRenderOverlay(*this);
+  SetTarget(nullptr);
+  drawCallsLastFrame_ = drawCalls_;
+}
+
+void RenderSystem::OnFrameEnd() {
+  if (backend_) backend_->Present();
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  if (!renderer_) return;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SetTarget(camera.targetTexture);
+  Clear(camera.backgroundColor);
+
+  RenderView view;
+  view.system = this;
+  view.width = camera.pixelWidth();
+  view.height = camera.pixelHeight();
+  const Vector3 p = camera.transform().position();
+  view.center = {p.x, p.y};
+  view.pixelsPerUnit = static_cast<float>(view.height) / (2.0f * std::max(camera.orthographicSize, 1e-4f));
+
+  drawList_.clear();
+  for (Component* c : Engine::Get().components())
+    if (auto* r = dynamic_cast<Renderer2D*>(c); r && r->isActiveAndEnabled())
+      drawList_.emplace_back(r, r->transform().position().z);
+  // Sorting order first; within one order, farther objects (larger z) go first.
+  std::stable_sort(drawList_.begin(), drawList_.end(), [](const auto& a, const auto& b) {
+    if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+    return a.second > b.second;
+  });
+  for (auto& entry : drawList_) entry.first->Render(view);
+  SDL_SetRenderTarget(renderer_, previous);
+}
+
+void RenderSystem::AddOverlay(RenderOverlay* overlay, int order) {
+  RemoveOverlay(overlay);
+  auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                             [](int o, const Overlay& x) { return o < x.order; });
+  overlays_.insert(at, {overlay, order});
+}
+
+void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
+  std::erase_if(overlays_, [&](const Overlay& o) { return o.overlay == overlay; });
+}
+
+SDL_Texture* RenderSystem::TargetFor(RenderTexture* target) {
+  return target ? target->GpuTarget() : backend_->screen();
+}
+
+void RenderSystem::SetTarget(RenderTexture* target) {
+  if (renderer_) SDL_SetRenderTarget(renderer_, TargetFor(target));
+}
+
+void RenderSystem::Clear(Color color) {
+  SDL_Color c = ToSdlColor(color);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+}
+
+void RenderSystem::Flush(SDL_Texture* texture) {
+  if (!vertices_.empty() && renderer_) {
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.empty() ? nullptr : indices_.data(), static_cast<int>(indices_.size()));
+    ++drawCalls_;
+  }
+  vertices_.clear();
+  indices_.clear();
+}
+
+void RenderSystem::FillQuad(const Vector2 corners[4], Color color) {
+  vertices_.clear();
+  indices_.clear();
+  SDL_Color c = ToSdlColor(color);
+  for (int i = 0; i < 4; ++i) vertices_.push_back({{corners[i].x, corners[i].y}, c, {0, 0}});
+  indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+  Flush(nullptr);
+}
+
+void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 corners[4], Color tint) {
+  const float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+  // The software renderer turns a textured quad whose UV span is under a texel into a
+  // plain fill of the vertex colour; such a quad shows a single texel anyway, so draw it
+  // as that texel's colour.
+  if (source.width <= 1.0f || source.height <= 1.0f) {
+    Color texel = texture.GetPixel(static_cast<int>(source.x + source.width * 0.5f),
+                                   static_cast<int>(source.y + source.height * 0.5f));
+    FillQuad(corners, texel * tint);
+    return;
+  }
+  SDL_Texture* gpu = texture.GpuTexture();
+  if (!gpu) return;
+  const float u0 = source.x / w, u1 = (source.x + source.width) / w;
+  const float v0 = (h - (source.y + source.height)) / h, v1 = (h - source.y) / h;
+  const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  vertices_.clear();
+  indices_.clear();
+  SDL_Color c = ToSdlColor(tint);
+  for (int i = 0; i < 4; ++i) vertices_.push_back({{corners[i].x, corners[i].y}, c, uv[i]});
+  indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+  Flush(gpu);
+}
+
+SDL_Texture* RenderSystem::SoftDot() {
+  if (softDot_ || !renderer_) return softDot_;
+  constexpr int kSize = 64;
+  std::vector<Uint32> px(kSize * kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+      float r = std::sqrt(dx * dx + dy * dy);
+      // A solid core that falls off smoothly to the rim.
+      float a = r < 0.45f ? 1.0f : Mathf::Clamp01(1.0f - (r - 0.45f) / 0.55f);
+      a = a * a * (3 - 2 * a);
+      px[y * kSize + x] = (static_cast<Uint32>(a * 255.0f + 0.5f) << 24) | 0x00FFFFFFu;
+    }
+  softDot_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+  if (!softDot_) return nullptr;
+  SDL_UpdateTexture(softDot_, nullptr, px.data(), kSize * 4);
+  SDL_SetTextureBlendMode(softDot_, SDL_BLENDMODE_BLEND);
+  return softDot_;
+}
+
+bool RenderSystem::ReadPixels(RenderTexture* source, SDL_Rect rect, uint8_t* rgba) {
+  if (!renderer_) return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, TargetFor(source));
+  const int rc = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, rgba, rect.w * 4);
+  SDL_SetRenderTarget(renderer_, previous);
+  if (rc != 0) Debug::LogError("Cannot read pixels back: {}", SDL_GetError());
+  return rc == 0;
+}
+
+TexturePtr RenderSystem::CaptureScreen() {
+  auto tex = std::make_shared<Texture2D>(kScreenWidth, kScreenHeight, TextureFormat::RGBA32);
+  RenderTexture* saved = RenderTexture::active;
+  RenderTexture::active = nullptr;
+  tex->ReadPixels({0, 0, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight)}, 0, 0);
+  RenderTexture::active = saved;
+  return tex;
+}
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
+  std::vector<uint8_t> png = CaptureScreen()->EncodeToPNG();
+  if (png.empty()) return false;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (!out) {
+    Debug::LogError("Cannot write the screenshot {}", file.string());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

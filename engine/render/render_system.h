@@ -1,0 +1,136 @@
+#pragma once
+
+// The renderer: one SDL_Renderer behind a backend (a software renderer on a surface when
+// headless, the window's accelerated renderer otherwise), a fixed 1080 × 1920 screen, the
+// cameras drawn each frame by depth, then the overlays (the UI canvas) on the screen.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Camera;
+class RenderSystem;
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual SDL_Renderer* renderer() = 0;
+  // The screen as a target texture, or nullptr when the renderer's own output is the screen.
+  virtual SDL_Texture* screen() = 0;
+  virtual void Present() {}
+};
+
+// Software renderer on a surface of the given size; needs no video subsystem.
+std::unique_ptr<RenderBackend> MakeHeadlessBackend(int width, int height);
+
+// Something drawn on the screen after the cameras, e.g. the UI canvas.
+class RenderOverlay {
+ public:
+  virtual ~RenderOverlay() = default;
+  virtual void OnRenderOverlay(RenderSystem& renderer) = 0;
+};
+
+// World-to-pixel mapping of one camera into its target (pixels, origin top left).
+struct RenderView {
+  RenderSystem* system = nullptr;
+  Vector2 center;
+  float pixelsPerUnit = 1;
+  int width = 0, height = 0;
+  Vector2 ToPixel(Vector3 world) const {
+    return {(world.x - center.x) * pixelsPerUnit + width * 0.5f,
+            height * 0.5f - (world.y - center.y) * pixelsPerUnit};
+  }
+};
+
+// What a camera can draw: sprites, lines, particles.
+class Renderer2D : public Behaviour {
+ public:
+  int sortingOrder = 0;
+  virtual void Render(const RenderView& view) = 0;
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  static constexpr int kScreenWidth = 1080;
+  static constexpr int kScreenHeight = 1920;
+
+  explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+  ~RenderSystem() override;
+  static std::unique_ptr<RenderSystem> CreateHeadless();
+  // The current engine's renderer; a headless one is added when it has none yet. nullptr
+  // (and an error line) only when no engine is running.
+  static RenderSystem* Get();
+  static RenderSystem* Find();
+  // Generation of the live renderer (0 when none): GPU copies made by a renderer that has
+  // gone are dropped, never freed twice.
+  static uint64_t liveGeneration();
+
+  int order() const override { return 100; }
+  void OnRender() override;
+  void OnFrameEnd() override;
+
+  SDL_Renderer* sdl() const { return renderer_; }
+  int screenWidth() const { return kScreenWidth; }
+  int screenHeight() const { return kScreenHeight; }
+
+  // Draws one camera now, into its target texture or the screen.
+  void RenderCamera(Camera& camera);
+
+  // Overlays draw on the screen after the cameras, lowest order first.
+  void AddOverlay(RenderOverlay* overlay, int order = 0);
+  void RemoveOverlay(RenderOverlay* overlay);
+
+  // Immediate drawing, in pixels of the current target with the origin at the top left.
+  // Corners go top-left, top-right, bottom-right, bottom-left.
+  void SetTarget(RenderTexture* target);  // nullptr: the screen
+  void Clear(Color color);
+  void FillQuad(const Vector2 corners[4], Color color);
+  // `source` in texture pixels with the bottom-left origin, as Sprite::rect.
+  void DrawTexture(Texture2D& texture, Rect source, const Vector2 corners[4], Color tint);
+  // Vertex and index scratch space reused between draws; fill, then Flush.
+  std::vector<SDL_Vertex>& vertices() { return vertices_; }
+  std::vector<int>& indices() { return indices_; }
+  void Flush(SDL_Texture* texture = nullptr);
+  // A soft round dot (white, alpha falling off to the edge) for particles and glows.
+  SDL_Texture* SoftDot();
+
+  // RGBA bytes, top row first, of `rect` (top-left origin) of `source` (nullptr: the screen).
+  bool ReadPixels(RenderTexture* source, SDL_Rect rect, uint8_t* rgba);
+  // The screen as a 1080 × 1920 picture, and written as PNG.
+  TexturePtr CaptureScreen();
+  bool SaveScreenshot(const std::filesystem::path& file);
+
+  int drawCallsLastFrame() const { return drawCallsLastFrame_; }
+
+ private:
+  struct Overlay {
+    RenderOverlay* overlay;
+    int order;
+  };
+  SDL_Texture* TargetFor(RenderTexture* target);
+
+  std::unique_ptr<RenderBackend> backend_;
+  SDL_Renderer* renderer_ = nullptr;
+  uint64_t generation_ = 0;
+  std::vector<Overlay> overlays_;
+  std::vector<Camera*> cameras_;
+  std::vector<std::pair<Renderer2D*, float>> drawList_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  SDL_Texture* softDot_ = nullptr;
+  int drawCalls_ = 0, drawCallsLastFrame_ = 0;
+};
+
+// Colour to SDL bytes, clamped.
+SDL_Color ToSdlColor(Color c);
+
+}  // namespace engine

@@ -1,0 +1,312 @@
+#include "engine/render/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+// A write-only SDL stream that appends to a byte vector, for encoding into memory.
+SDL_RWops* VectorWriter(std::vector<uint8_t>& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* ctx) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+    auto size = static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size());
+    // Only "where am I" is supported: the stream is always at its end.
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return size;
+    return SDL_SetError("seek on a write-only memory stream");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t num) -> size_t {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+    const auto* b = static_cast<const uint8_t*>(p);
+    v->insert(v->end(), b, b + size * num);
+    return num;
+  };
+  rw->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
+// Texture2D ------------------------------------------------------------------------------
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChain*/)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
+  if (width < 1 || height < 1) Debug::LogError("Texture2D of {} × {} pixels: made 1 × 1 instead", width, height);
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  if (!hasAlpha())
+    for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
+
+Texture2D::~Texture2D() {
+  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(gpu_);
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+  x = Mathf::Clamp(x, 0, width_ - 1);
+  y = Mathf::Clamp(y, 0, height_ - 1);
+  const uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+  return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+void Texture2D::SetPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = hasAlpha() ? ToByte(c.a) : 255;
+}
+
+void Texture2D::SetPixels32(std::span<const uint8_t> rgba) {
+  const size_t row = static_cast<size_t>(width_) * 4;
+  if (rgba.size() != row * height_) {
+    Debug::LogError("SetPixels32: {} bytes for a {} × {} texture", rgba.size(), width_, height_);
+    return;
+  }
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(&pixels_[(height_ - 1 - y) * row], &rgba[y * row], row);
+  if (!hasAlpha())
+    for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+  RenderSystem* system = RenderSystem::Get();
+  if (!system) return;
+  RenderSystem& rs = *system;
+  RenderTexture* from = RenderTexture::active;
+  const int srcW = from ? from->width() : rs.screenWidth();
+  const int srcH = from ? from->height() : rs.screenHeight();
+  // Clip the source to both the target and this texture.
+  int sx = static_cast<int>(source.x), sy = static_cast<int>(source.y);
+  int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+  if (sx < 0) { w += sx; destX -= sx; sx = 0; }
+  if (sy < 0) { h += sy; destY -= sy; sy = 0; }
+  if (destX < 0) { w += destX; sx -= destX; destX = 0; }
+  if (destY < 0) { h += destY; sy -= destY; destY = 0; }
+  w = std::min({w, srcW - sx, width_ - destX});
+  h = std::min({h, srcH - sy, height_ - destY});
+  if (w <= 0 || h <= 0) {
+    Debug::LogError("ReadPixels: rectangle ({}, {}, {}, {}) is outside the source or the texture", source.x,
+                    source.y, source.width, source.height);
+    return;
+  }
+  std::vector<uint8_t> buffer(static_cast<size_t>(w) * h * 4);
+  SDL_Rect rect{sx, srcH - (sy + h), w, h};
+  if (!rs.ReadPixels(from, rect, buffer.data())) return;
+  // Both are top row first; the destination's top row is height - (destY + h).
+  const int top = height_ - (destY + h);
+  for (int r = 0; r < h; ++r) {
+    uint8_t* dst = &pixels_[(static_cast<size_t>(top + r) * width_ + destX) * 4];
+    std::memcpy(dst, &buffer[static_cast<size_t>(r) * w * 4], static_cast<size_t>(w) * 4);
+    if (!hasAlpha())
+      for (int x = 0; x < w; ++x) dst[x * 4 + 3] = 255;
+  }
+}
+
+void Texture2D::Apply() { gpuStale_ = true; }
+
+void Texture2D::Reinitialize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, hasAlpha() ? 0 : 255);
+  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(gpu_);
+  gpu_ = nullptr;
+  gpuStale_ = true;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> rgb;
+  SDL_Surface* s = nullptr;
+  if (hasAlpha()) {
+    s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
+                                           width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  } else {
+    rgb.resize(static_cast<size_t>(width_) * height_ * 3);
+    for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) {
+      rgb[j] = pixels_[i];
+      rgb[j + 1] = pixels_[i + 1];
+      rgb[j + 2] = pixels_[i + 2];
+    }
+    s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), width_, height_, 24, width_ * 3, SDL_PIXELFORMAT_RGB24);
+  }
+  SDL_RWops* rw = s ? VectorWriter(out) : nullptr;
+  if (!s || !rw || IMG_SavePNG_RW(s, rw, 0) != 0) {
+    Debug::LogError("EncodeToPNG failed: {}", SDL_GetError());
+    out.clear();
+  }
+  if (rw) SDL_RWclose(rw);
+  if (s) SDL_FreeSurface(s);
+  return out;
+}
+
+bool Texture2D::LoadSurface(SDL_Surface* surface) {
+  if (!surface) return false;
+  const bool sourceAlpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  if (format_ == TextureFormat::RGB24 && sourceAlpha) format_ = TextureFormat::RGBA32;
+  Reinitialize(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(&pixels_[static_cast<size_t>(y) * width_ * 4], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                static_cast<size_t>(width_) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  if (!hasAlpha())
+    for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+  return true;
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) {
+    Debug::LogError("LoadImage: no bytes");
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) {
+    Debug::LogError("LoadImage: not a picture ({})", IMG_GetError());
+    return false;
+  }
+  bool ok = LoadSurface(s);
+  SDL_FreeSurface(s);
+  if (!ok) Debug::LogError("LoadImage: cannot convert the picture ({})", SDL_GetError());
+  return ok;
+}
+
+SDL_Texture* Texture2D::GpuTexture() {
+  RenderSystem* rs = RenderSystem::Find();
+  if (!rs) return nullptr;
+  const uint64_t live = RenderSystem::liveGeneration();
+  if (gpu_ && gpuRenderer_ != live) gpu_ = nullptr;  // freed with its renderer
+  if (!gpu_) {
+    gpu_ = SDL_CreateTexture(rs->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!gpu_) {
+      Debug::LogError("Cannot make a {} × {} texture: {}", width_, height_, SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    gpuRenderer_ = live;
+    gpuStale_ = true;
+  }
+  if (gpuStale_) {
+    // ARGB8888 is the software renderer's own layout, so blits need no conversion.
+    std::vector<uint8_t> argb(pixels_.size());
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
+    SDL_UpdateTexture(gpu_, nullptr, argb.data(), width_ * 4);
+    gpuStale_ = false;
+  }
+  return gpu_;
+}
+
+// RenderTexture --------------------------------------------------------------------------
+
+namespace {
+struct TemporaryPool {
+  std::vector<std::unique_ptr<RenderTexture>> free, used;
+};
+TemporaryPool& Pool() {
+  static TemporaryPool pool;
+  return pool;
+}
+}  // namespace
+
+RenderTexture::RenderTexture(int width, int height, int depth)
+    : width_(std::max(1, width)), height_(std::max(1, height)), depth_(depth) {
+  if (width < 1 || height < 1) Debug::LogError("RenderTexture of {} × {} pixels: made 1 × 1 instead", width, height);
+}
+
+RenderTexture::~RenderTexture() {
+  if (active == this) active = nullptr;
+  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(gpu_);
+}
+
+SDL_Texture* RenderTexture::GpuTarget() {
+  RenderSystem* rs = RenderSystem::Get();
+  if (!rs) return nullptr;
+  const uint64_t live = RenderSystem::liveGeneration();
+  if (gpu_ && gpuRenderer_ != live) gpu_ = nullptr;
+  if (!gpu_) {
+    gpu_ = SDL_CreateTexture(rs->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!gpu_) {
+      Debug::LogError("Cannot make a {} × {} render target: {}", width_, height_, SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    gpuRenderer_ = live;
+  }
+  return gpu_;
+}
+
+RenderTexture* RenderTexture::GetTemporary(int width, int height, int depth) {
+  auto& pool = Pool();
+  auto it = std::find_if(pool.free.begin(), pool.free.end(), [&](auto& rt) {
+    return rt->width() == width && rt->height() == height && rt->depth() == depth;
+  });
+  if (it != pool.free.end()) {
+    pool.used.push_back(std::move(*it));
+    pool.free.erase(it);
+  } else {
+    pool.used.push_back(std::make_unique<RenderTexture>(width, height, depth));
+  }
+  return pool.used.back().get();
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture* rt) {
+  auto& pool = Pool();
+  auto it = std::find_if(pool.used.begin(), pool.used.end(), [&](auto& p) { return p.get() == rt; });
+  if (it == pool.used.end()) {
+    Debug::LogError("ReleaseTemporary: not a temporary render texture");
+    return;
+  }
+  if (active == rt) active = nullptr;
+  pool.free.push_back(std::move(*it));
+  pool.used.erase(it);
+  if (pool.free.size() > 4) pool.free.erase(pool.free.begin());
+}
+
+// Sprite ---------------------------------------------------------------------------------
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit) {
+  if (!texture) {
+    Debug::LogError("Sprite::Create without a texture");
+    return nullptr;
+  }
+  const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+  if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.x + rect.width > w + 0.01f ||
+      rect.y + rect.height > h + 0.01f) {
+    Debug::LogError("Sprite::Create: rectangle ({}, {}, {}, {}) is not inside the {} × {} texture", rect.x, rect.y,
+                    rect.width, rect.height, w, h);
+    return nullptr;
+  }
+  auto s = std::make_shared<Sprite>();
+  s->texture = std::move(texture);
+  s->rect = rect;
+  s->pivot = pivot;
+  s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+  return s;
+}
+
+}  // namespace engine

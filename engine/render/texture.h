@@ -1,0 +1,112 @@
+#pragma once
+
+// Pictures the game handles: CPU-side textures with pixel access and PNG coding, render
+// targets that cameras draw into, and sprites cut out of textures. Coordinates follow the
+// engine's convention: pixel (0, 0) and rectangles start at the bottom left.
+//
+// The GPU copies live in the current renderer and are made on first use, so textures can
+// be created before (or outlive) the render system.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+enum class TextureFormat { RGBA32, ARGB32, RGB24 };
+
+class Texture2D {
+ public:
+  Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
+  ~Texture2D();
+  Texture2D(const Texture2D&) = delete;
+  Texture2D& operator=(const Texture2D&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextureFormat format() const { return format_; }
+  bool hasAlpha() const { return format_ != TextureFormat::RGB24; }
+
+  Color GetPixel(int x, int y) const;  // clamped to the edges
+  void SetPixel(int x, int y, Color c);
+  void SetPixels32(std::span<const uint8_t> rgba);  // width × height RGBA bytes, bottom row first
+  // Copies `source` (bottom-left origin) of RenderTexture::active, or of the screen when no
+  // target is active, to (destX, destY) of this texture. Parts outside either are skipped.
+  void ReadPixels(Rect source, int destX, int destY);
+  // Sends pixel changes to the GPU copy (drawing uses the CPU pixels as of the last Apply).
+  void Apply();
+  void Reinitialize(int width, int height);
+
+  // 8-bit RGBA, or RGB for RGB24. Empty on failure (with a log line).
+  std::vector<uint8_t> EncodeToPNG() const;
+  // Decodes PNG (or another format SDL_image reads) and takes its size; false and an error
+  // line when the bytes are not a picture, leaving the texture as it was.
+  bool LoadImage(std::span<const uint8_t> bytes);
+
+  // Takes the size and pixels of a decoded picture; false when it cannot be converted.
+  bool LoadSurface(SDL_Surface* surface);
+
+  // Raw RGBA bytes, top row first (the GPU's order).
+  const std::vector<uint8_t>& rawTopDown() const { return pixels_; }
+
+  // The GPU copy in the current renderer, made or refreshed on demand.
+  SDL_Texture* GpuTexture();
+
+ private:
+  int width_, height_;
+  TextureFormat format_;
+  std::vector<uint8_t> pixels_;  // RGBA, top row first
+  SDL_Texture* gpu_ = nullptr;
+  uint64_t gpuRenderer_ = 0;     // the renderer generation that owns gpu_
+  bool gpuStale_ = true;
+};
+
+class RenderTexture {
+ public:
+  RenderTexture(int width, int height, int depth = 0);
+  ~RenderTexture();
+  RenderTexture(const RenderTexture&) = delete;
+  RenderTexture& operator=(const RenderTexture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int depth() const { return depth_; }
+
+  // The target ReadPixels reads from; nullptr means the screen.
+  static inline RenderTexture* active = nullptr;
+
+  // A pooled target of that size; give it back with ReleaseTemporary.
+  static RenderTexture* GetTemporary(int width, int height, int depth = 0);
+  static void ReleaseTemporary(RenderTexture* rt);
+
+  SDL_Texture* GpuTarget();
+
+ private:
+  int width_, height_, depth_;
+  SDL_Texture* gpu_ = nullptr;
+  uint64_t gpuRenderer_ = 0;
+};
+
+class Sprite {
+ public:
+  std::shared_ptr<Texture2D> texture;
+  Rect rect;                 // in texture pixels, bottom-left origin
+  Vector2 pivot{0.5f, 0.5f}; // normalised within rect
+  float pixelsPerUnit = 100;
+
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                        Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
+  // Size in world units.
+  Vector2 bounds() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+using TexturePtr = std::shared_ptr<Texture2D>;
+
+}  // namespace engine
