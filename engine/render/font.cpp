@@ -70,6 +70,8 @@ struct Font::Cached {
   }
 };
 
+Font::Font(std::filesystem::path file, int faceIndex) : file_(std::move(file)), faceIndex_(faceIndex) {}
+
 Font* Font::Default() {
   static std::unique_ptr<Font> font;
   static bool tried = false;

@@ -41,7 +41,7 @@ class Font {
   Vector2 Draw(std::string_view utf8, int pixelSize, Color color, Vector2 topLeft, float scale = 1);
 
  private:
-  Font(std::filesystem::path file, int faceIndex) : file_(std::move(file)), faceIndex_(faceIndex) {}
+  Font(std::filesystem::path file, int faceIndex);
   TTF_Font* At(int pixelSize);
   struct Cached;
   Cached* Rasterise(std::string_view utf8, int pixelSize);
