@@ -1,8 +1,11 @@
 #include "engine/ui/canvas_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/render/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -92,10 +95,83 @@ void CanvasRenderer::DrawQuad(const Quad& corners, Color color, const Sprite* sp
   else drawing_->FillQuad(px, color);
 }
 
-void CanvasRenderer::DrawText(std::string_view, int, Color, Rect, TextAnchor) {}
+namespace {
+bool IsWide(char32_t c) { return c >= 0x2E80; }  // CJK and beyond: a line may break anywhere
+
+char32_t DecodeAt(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  char32_t cp = c & (0x3F >> extra);
+  while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return cp;
+}
+
+// Greedy wrapping: Latin words stay whole, Chinese characters break anywhere.
+void WrapLines(Font& font, std::string_view text, int size, float width, std::vector<std::string>& out) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (width <= 0 || font.Measure(para, size).x <= width) {
+      out.emplace_back(para);
+    } else {
+      std::string line;
+      size_t i = 0;
+      while (i < para.size()) {
+        size_t tokStart = i;
+        char32_t cp = DecodeAt(para, i);
+        if (!IsWide(cp) && cp != ' ')
+          while (i < para.size()) {
+            size_t j = i;
+            char32_t next = DecodeAt(para, j);
+            if (next == ' ' || IsWide(next)) break;
+            i = j;
+          }
+        std::string_view tok = para.substr(tokStart, i - tokStart);
+        std::string candidate = line + std::string(tok);
+        if (!line.empty() && font.Measure(candidate, size).x > width) {
+          while (!line.empty() && line.back() == ' ') line.pop_back();
+          out.push_back(std::move(line));
+          line.clear();
+          if (tok == " ") continue;
+          candidate = std::string(tok);
+        }
+        line = std::move(candidate);
+      }
+      if (!line.empty()) out.push_back(std::move(line));
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+}
+}  // namespace
+
+void CanvasRenderer::DrawText(std::string_view utf8, int fontSize, Color color, Rect box, TextAnchor alignment) {
+  if (!drawing_ || fontSize <= 0) return;
+  Font* font = Font::Default();
+  if (!font) return;
+  lines_.clear();
+  WrapLines(*font, utf8, fontSize, box.width, lines_);
+  const float lineH = static_cast<float>(font->LineHeight(fontSize));
+  const float total = lineH * static_cast<float>(lines_.size());
+  const int a = static_cast<int>(alignment);
+  const int row = a / 3, col = a % 3;  // row 0 is the top
+  // Pixels from the screen's top: the box's top edge is at kScreenH - (y + height).
+  const float top = kScreenH - (box.y + box.height);
+  float y = row == 0 ? top : row == 1 ? top + (box.height - total) / 2 : top + box.height - total;
+  for (const std::string& line : lines_) {
+    const float w = font->Measure(line, fontSize).x;
+    float x = col == 0 ? box.x : col == 1 ? box.x + (box.width - w) / 2 : box.x + box.width - w;
+    if (!line.empty()) font->Draw(line, fontSize, color, {std::round(x), std::round(y)});
+    y += lineH;
+  }
+}
 
 Vector2 CanvasRenderer::MeasureText(std::string_view utf8, int fontSize) {
-  return {static_cast<float>(utf8.size()) * fontSize * 0.5f, fontSize * 1.2f};
+  Font* font = Font::Default();
+  if (!font || fontSize <= 0) return {};
+  return font->Measure(utf8, fontSize);
 }
 
 void CanvasRenderer::PushClip(Rect box) {

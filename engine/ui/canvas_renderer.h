@@ -4,6 +4,7 @@
 // overlay hook. Made by the event system on its first render step; it joins whichever
 // render system the engine has, so UI-only runs without one draw nothing and cost nothing.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -41,6 +42,7 @@ class CanvasRenderer : public RenderOverlay, public UIPainter {
   RenderSystem* attached_ = nullptr;
   RenderSystem* drawing_ = nullptr;
   std::vector<Rect> clips_;
+  std::vector<std::string> lines_;  // scratch for wrapping, kept to avoid reallocating
 };
 
 }  // namespace engine
