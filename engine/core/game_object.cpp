@@ -30,9 +30,14 @@ std::string_view LayerMask::LayerToName(int layer) {
 
 // Transform -------------------------------------------------------------------------
 
-void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; ++version_; }
-void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q; ++version_; }
-void Transform::SetLocalScale(Vector3 s) { localScale_ = s; ++version_; }
+void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
+void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q; Touch(); }
+void Transform::SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+
+void Transform::Touch() {
+  ++version_;
+  for (Transform* t = this; t; t = t->parent()) ++t->hierarchyVersion_;
+}
 
 Transform* Transform::parent() const {
   return gameObject_->parent_ ? &gameObject_->parent_->transform : nullptr;
@@ -115,6 +120,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     list.erase(it);
   };
   Scene* oldScene = self->scene();
+  for (Transform* t = parent(); t; t = t->parent()) ++t->hierarchyVersion_;  // a child left
   if (self->parent_) take(self->parent_->children_);
   else take(oldScene->roots_);
 
@@ -135,7 +141,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetLocalScale({worldScale.x * SafeInverse(ps.x), worldScale.y * SafeInverse(ps.y),
                    worldScale.z * SafeInverse(ps.z)});
   }
-  ++version_;
+  Touch();
   self->RefreshActive();
 }
 

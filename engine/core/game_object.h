@@ -61,13 +61,19 @@ class Transform {
   // Grows on every change of the local values of this transform; the physics layer reads
   // it to tell a moved object from one it placed itself.
   uint32_t version() const { return version_; }
+  // Grows on every change of this transform or of any transform below it (local values,
+  // parent), so the physics layer can tell that something under a body moved without
+  // polling each collider.
+  uint32_t hierarchyVersion() const { return hierarchyVersion_; }
 
  private:
+  void Touch();
   GameObject* gameObject_;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   uint32_t version_ = 0;
+  uint32_t hierarchyVersion_ = 0;
 };
 
 class GameObject : public Object {
