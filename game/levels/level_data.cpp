@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -16,12 +17,30 @@ namespace {
 // Floats are stored as float in the tree: the parser reads them with strtof and the writer
 // prints the shortest text that reads back to the same float, so 0.1f is written "0.1" and
 // a file written here reads back bit for bit.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
-                                  std::int64_t, std::uint64_t, float>;
+// Reading uses the sorted-map tree (a quarter faster to parse); writing the ordered one,
+// which keeps the keys in the record's field order.
+using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, float>;
+using OrderedJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                         std::int64_t, std::uint64_t, float>;
 
 bool IsBlank(std::string_view s) {
   return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
+
+// Where a field sits in the record, e.g. listObstacleData[2].position.x. Kept as a chain on
+// the stack and only turned into text when a field is wrong.
+struct Path {
+  const Path* parent = nullptr;
+  std::string_view key;
+  int index = -1;  // an array element of the parent when >= 0
+
+  std::string Text() const {
+    std::string head = parent ? parent->Text() : std::string();
+    if (index >= 0) return head + "[" + std::to_string(index) + "]";
+    return head.empty() ? std::string(key) : head + "." + std::string(key);
+  }
+};
 
 // Field readers. A missing key keeps the field's default, as the editor's records always
 // carry every key; a key of the wrong type makes the whole record damaged.
@@ -29,110 +48,105 @@ class FieldReader {
  public:
   std::string error;
 
-  bool Fail(const std::string& path, std::string_view what) {
-    if (error.empty()) error = path.empty() ? std::string(what) : fmt::format("\"{}\" {}", path, what);
+  bool Fail(const Path* path, std::string_view what) {
+    if (error.empty()) error = path ? fmt::format("\"{}\" {}", path->Text(), what) : std::string(what);
     return false;
   }
 
-  bool Float(const Json& j, const std::string& path, float& out) {
+  bool Float(const Json& j, const Path& path, float& out) {
     if (j.is_number_float()) {
       out = j.get<float>();
     } else if (j.is_number_integer()) {
       out = j.is_number_unsigned() ? static_cast<float>(j.get<std::uint64_t>())
                                    : static_cast<float>(j.get<std::int64_t>());
     } else {
-      return Fail(path, "is not a number");
+      return Fail(&path, "is not a number");
     }
-    if (!std::isfinite(out)) return Fail(path, "is out of range");
+    if (!std::isfinite(out)) return Fail(&path, "is out of range");
     return true;
   }
 
-  bool Int(const Json& j, const std::string& path, int& out) {
-    if (!j.is_number_integer()) return Fail(path, "is not an integer");
+  bool Int(const Json& j, const Path& path, int& out) {
+    if (!j.is_number_integer()) return Fail(&path, "is not an integer");
     if (j.is_number_unsigned()) {
       auto v = j.get<std::uint64_t>();
-      if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-        return Fail(path, "is out of range");
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return Fail(&path, "is out of range");
       out = static_cast<int>(v);
     } else {
       auto v = j.get<std::int64_t>();
       if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return Fail(path, "is out of range");
+        return Fail(&path, "is out of range");
       out = static_cast<int>(v);
     }
     return true;
   }
 
-  // Runs `read` on the member `key` of object `j` when it is there.
+  // Runs `read(member, pathOfMember)` on the member `key` of object `j` when it is there.
   template <typename F>
-  bool Member(const Json& j, const std::string& path, const char* key, F&& read) {
+  bool Member(const Json& j, const Path* parent, std::string_view key, F&& read) {
     auto it = j.find(key);
     if (it == j.end()) return true;
-    return read(*it, path.empty() ? std::string(key) : path + "." + key);
+    return read(*it, Path{parent, key});
   }
 
-  bool Object(const Json& j, const std::string& path) {
-    return j.is_object() || Fail(path, "is not an object");
+  bool Object(const Json& j, const Path& path) { return j.is_object() || Fail(&path, "is not an object"); }
+
+  bool Vector2(const Json& j, const Path& path, engine::Vector2& out) {
+    return Object(j, path) && FloatMember(j, path, "x", out.x) && FloatMember(j, path, "y", out.y);
   }
 
-  bool Vector2(const Json& j, const std::string& path, engine::Vector2& out) {
+  bool Quaternion(const Json& j, const Path& path, engine::Quaternion& out) {
+    return Object(j, path) && FloatMember(j, path, "x", out.x) && FloatMember(j, path, "y", out.y) &&
+           FloatMember(j, path, "z", out.z) && FloatMember(j, path, "w", out.w);
+  }
+
+  bool Placement(const Json& j, const Path& path, engine::Vector2& position, engine::Quaternion& rotation,
+                 engine::Vector2& scale) {
+    return Member(j, &path, "position", [&](const Json& m, const Path& p) { return Vector2(m, p, position); }) &&
+           Member(j, &path, "rotation", [&](const Json& m, const Path& p) { return Quaternion(m, p, rotation); }) &&
+           Member(j, &path, "scale", [&](const Json& m, const Path& p) { return Vector2(m, p, scale); });
+  }
+
+  bool Obstacle(const Json& j, const Path& path, ObstacleData& out) {
     return Object(j, path) &&
-           Member(j, path, "x", [&](const Json& m, const std::string& p) { return Float(m, p, out.x); }) &&
-           Member(j, path, "y", [&](const Json& m, const std::string& p) { return Float(m, p, out.y); });
-  }
-
-  bool Quaternion(const Json& j, const std::string& path, engine::Quaternion& out) {
-    auto f = [this](float& field) {
-      return [this, target = &field](const Json& m, const std::string& p) { return Float(m, p, *target); };
-    };
-    return Object(j, path) && Member(j, path, "x", f(out.x)) && Member(j, path, "y", f(out.y)) &&
-           Member(j, path, "z", f(out.z)) && Member(j, path, "w", f(out.w));
-  }
-
-  bool Hint(const Json& j, const std::string& path, HintData& out) {
-    return Object(j, path) &&
-           Member(j, path, "position", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.position); }) &&
-           Member(j, path, "rotation", [&](const Json& m, const std::string& p) { return Quaternion(m, p, out.rotation); }) &&
-           Member(j, path, "scale", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.scale); });
-  }
-
-  bool Obstacle(const Json& j, const std::string& path, ObstacleData& out) {
-    return Object(j, path) &&
-           Member(j, path, "id", [&](const Json& m, const std::string& p) {
-             if (!m.is_string()) return Fail(p, "is not a string");
+           Member(j, &path, "id", [&](const Json& m, const Path& p) {
+             if (!m.is_string()) return Fail(&p, "is not a string");
              out.id = m.get<std::string>();
              return true;
            }) &&
-           Member(j, path, "position", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.position); }) &&
-           Member(j, path, "rotation", [&](const Json& m, const std::string& p) { return Quaternion(m, p, out.rotation); }) &&
-           Member(j, path, "scale", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.scale); }) &&
-           Member(j, path, "rotateDirection", [&](const Json& m, const std::string& p) {
+           Placement(j, path, out.position, out.rotation, out.scale) &&
+           Member(j, &path, "rotateDirection", [&](const Json& m, const Path& p) {
              int v = 0;
              if (!Int(m, p, v)) return false;
              if (v != static_cast<int>(RotateDirection::Right) && v != static_cast<int>(RotateDirection::Left))
-               return Fail(p, "is neither 0 (Right) nor 1 (Left)");
+               return Fail(&p, "is neither 0 (Right) nor 1 (Left)");
              out.rotateDirection = static_cast<RotateDirection>(v);
              return true;
            }) &&
-           Member(j, path, "rotatingSpeed", [&](const Json& m, const std::string& p) { return Float(m, p, out.rotatingSpeed); });
+           FloatMember(j, path, "rotatingSpeed", out.rotatingSpeed);
   }
 
   bool Level(const Json& j, LevelData& out) {
-    if (!j.is_object()) return Fail("", "not a JSON object");
-    const std::string root;
-    return Member(j, root, "levelNumber", [&](const Json& m, const std::string& p) { return Int(m, p, out.levelNumber); }) &&
-           Member(j, root, "pinkBallPosition", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.pinkBallPosition); }) &&
-           Member(j, root, "blueBallPosition", [&](const Json& m, const std::string& p) { return Vector2(m, p, out.blueBallPosition); }) &&
-           Member(j, root, "hintData", [&](const Json& m, const std::string& p) { return Hint(m, p, out.hintData); }) &&
-           Member(j, root, "listObstacleData", [&](const Json& m, const std::string& p) {
-             if (!m.is_array()) return Fail(p, "is not an array");
+    if (!j.is_object()) return Fail(nullptr, "not a JSON object");
+    return Member(j, nullptr, "levelNumber", [&](const Json& m, const Path& p) { return Int(m, p, out.levelNumber); }) &&
+           Member(j, nullptr, "pinkBallPosition", [&](const Json& m, const Path& p) { return Vector2(m, p, out.pinkBallPosition); }) &&
+           Member(j, nullptr, "blueBallPosition", [&](const Json& m, const Path& p) { return Vector2(m, p, out.blueBallPosition); }) &&
+           Member(j, nullptr, "hintData", [&](const Json& m, const Path& p) {
+             HintData& h = out.hintData;
+             return Object(m, p) && Placement(m, p, h.position, h.rotation, h.scale);
+           }) &&
+           Member(j, nullptr, "listObstacleData", [&](const Json& m, const Path& p) {
+             if (!m.is_array()) return Fail(&p, "is not an array");
              out.listObstacleData.reserve(m.size());
-             for (size_t i = 0; i < m.size(); ++i) {
-               ObstacleData& o = out.listObstacleData.emplace_back();
-               if (!Obstacle(m[i], fmt::format("{}[{}]", p, i), o)) return false;
-             }
+             for (size_t i = 0; i < m.size(); ++i)
+               if (!Obstacle(m[i], Path{&p, {}, static_cast<int>(i)}, out.listObstacleData.emplace_back())) return false;
              return true;
            });
+  }
+
+ private:
+  bool FloatMember(const Json& j, const Path& path, std::string_view key, float& out) {
+    return Member(j, &path, key, [&](const Json& m, const Path& p) { return Float(m, p, out); });
   }
 };
 
@@ -169,15 +183,15 @@ class ErrorLocator : public nlohmann::json_sax<Json> {
   }
 };
 
-Json Vec(engine::Vector2 v) {
-  Json j = Json::object();
+OrderedJson Vec(engine::Vector2 v) {
+  OrderedJson j = OrderedJson::object();
   j["x"] = v.x;
   j["y"] = v.y;
   return j;
 }
 
-Json Quat(engine::Quaternion q) {
-  Json j = Json::object();
+OrderedJson Quat(engine::Quaternion q) {
+  OrderedJson j = OrderedJson::object();
   j["x"] = q.x;
   j["y"] = q.y;
   j["z"] = q.z;
@@ -254,14 +268,14 @@ std::vector<LevelData> ReadAll(std::string_view text) {
 }
 
 std::string ToJson(const LevelData& level) {
-  Json hint = Json::object();
+  OrderedJson hint = OrderedJson::object();
   hint["position"] = Vec(level.hintData.position);
   hint["rotation"] = Quat(level.hintData.rotation);
   hint["scale"] = Vec(level.hintData.scale);
 
-  Json obstacles = Json::array();
+  OrderedJson obstacles = OrderedJson::array();
   for (const ObstacleData& o : level.listObstacleData) {
-    Json j = Json::object();
+    OrderedJson j = OrderedJson::object();
     j["id"] = o.id;
     j["position"] = Vec(o.position);
     j["rotation"] = Quat(o.rotation);
@@ -271,14 +285,14 @@ std::string ToJson(const LevelData& level) {
     obstacles.push_back(std::move(j));
   }
 
-  Json j = Json::object();
+  OrderedJson j = OrderedJson::object();
   j["levelNumber"] = level.levelNumber;
   j["pinkBallPosition"] = Vec(level.pinkBallPosition);
   j["blueBallPosition"] = Vec(level.blueBallPosition);
   j["hintData"] = std::move(hint);
   j["listObstacleData"] = std::move(obstacles);
   // An id with broken UTF-8 is written with replacement characters rather than throwing.
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 std::string LoadText() { return engine::Resources::LoadText(kResourcePath).value_or(std::string()); }
