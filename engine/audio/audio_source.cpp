@@ -122,6 +122,14 @@ void AudioSource::PruneShots() {
 // A disabled or deactivated source falls silent, one-shots included.
 void AudioSource::OnDisable() { Silence(); }
 
+// Game time stands still while the application is away; the mixer would not, so it is held
+// too and both pick up where they were.
+void AudioSource::OnApplicationPause(bool paused) {
+  if (paused) AudioDevice::Pause(voice_);
+  else if (state_ == State::Playing) AudioDevice::Resume(voice_);
+  for (auto& s : shots_) paused ? AudioDevice::Pause(s.voice) : AudioDevice::Resume(s.voice);
+}
+
 void AudioSource::Silence() {
   Stop();
   for (auto& s : shots_) AudioDevice::Halt(s.voice);

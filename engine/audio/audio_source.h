@@ -55,6 +55,7 @@ class AudioSource : public Behaviour {
   int PlayingOneShotCount(const AudioClip& clip) const;
 
   void OnDisable() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
   enum class State { Stopped, Playing, Paused };

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/platform/application.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -227,6 +228,27 @@ TEST_F(AudioSourceTest, AnInactiveOrDestroyedSourceFallsSilent) {
       EXPECT_EQ(ref->PlayingOneShotCount(long30), 0);
     }
   }
+}
+
+TEST_F(AudioSourceTest, TheMixerHoldsWhileTheApplicationIsAway) {
+  auto* other = GameObject::Create("other")->AddComponent<AudioSource>();
+  other->SetClip(long30);
+  other->Play();
+  other->Pause();  // paused by the game: stays paused when the application returns
+  source->SetClip(music);
+  source->SetLoop(true);
+  source->Play();
+  source->PlayOneShot(long30);
+  Frames(30);
+  ASSERT_EQ(Mixer().playing, 2);
+  Application::NotifyPause(true);
+  EXPECT_EQ(Mixer().playing, 0);
+  EXPECT_TRUE(source->isPlaying()) << "the game's view does not change";
+  Application::NotifyPause(false);
+  EXPECT_EQ(Mixer().playing, 2);
+  EXPECT_TRUE(other->isPaused());
+  Frames(30);
+  EXPECT_NEAR(source->time(), 1.0f, kTol);
 }
 
 TEST_F(AudioSourceTest, ChangingTheClipStopsTheOldOne) {
