@@ -54,6 +54,8 @@ bool FindLatinAndChineseFace(std::filesystem::path& file, int& index) {
   if (set) FcFontSetDestroy(set);
   FcPatternDestroy(pat);
   FcCharSetDestroy(cs);
+  // The search is made once; let fontconfig drop its caches rather than hold them forever.
+  FcFini();
   return found;
 }
 }  // namespace

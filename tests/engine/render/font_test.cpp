@@ -1,0 +1,76 @@
+// Text through SDL_ttf with the fontconfig face for Latin and Chinese.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render/font.h"
+#include "engine/render/render_system.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+class FontTest : public nimbrel::testing::EngineTest {};
+
+TEST_F(FontTest, TheDefaultFaceCoversLatinAndChinese) {
+  Font* font = Font::Default();
+  ASSERT_TRUE(font) << "fonts-wqy-microhei (scripts/install-deps) should provide one";
+  for (char32_t c : {U'A', U'z', U'7', U'中', U'关', U'關', U'币'}) EXPECT_TRUE(font->HasGlyph(c)) << static_cast<int>(c);
+}
+
+TEST_F(FontTest, MeasuringGrowsWithTextAndSize) {
+  Font* font = Font::Default();
+  ASSERT_TRUE(font);
+  struct Case {
+    const char* text;
+    int size;
+  };
+  const Case cases[] = {{"Level", 40}, {"Level 12", 40}, {"Level 12", 80}, {"关卡", 40}};
+  float lastWidth = 0;
+  for (const auto& c : cases) {
+    Vector2 s = font->Measure(c.text, c.size);
+    EXPECT_GT(s.x, 0) << c.text;
+    EXPECT_GE(s.y, c.size * 0.9f) << c.text;
+    if (c.size == 40 && std::string_view(c.text).starts_with("Level")) {
+      EXPECT_GT(s.x, lastWidth);
+      lastWidth = s.x;
+    }
+  }
+  EXPECT_NEAR(font->Measure("Level 12", 80).x, 2 * font->Measure("Level 12", 40).x, 4);
+  EXPECT_GT(font->LineHeight(40), 0);
+}
+
+TEST_F(FontTest, DrawnTextColoursTheTargetWhereItWasDrawn) {
+  engineInstance->AddSystem(RenderSystem::CreateHeadless());
+  RenderSystem& rs = *RenderSystem::Get();
+  RenderTexture target(400, 100);
+  rs.SetTarget(&target);
+  rs.Clear(Color::black());
+  Font* font = Font::Default();
+  ASSERT_TRUE(font);
+  Vector2 drawn = font->Draw("中文 Text", 48, {0, 1, 0, 1}, {10, 20});
+  EXPECT_GT(drawn.x, 100);
+  rs.SetTarget(nullptr);
+
+  std::vector<uint8_t> px(400 * 100 * 4);
+  ASSERT_TRUE(rs.ReadPixels(&target, {0, 0, 400, 100}, px.data()));
+  int greenInside = 0, litOutside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const uint8_t* p = &px[(y * 400 + x) * 4];
+      const bool inside = x >= 10 && x < 10 + drawn.x && y >= 20 && y < 20 + drawn.y;
+      if (inside && p[1] > 128 && p[0] < 40) ++greenInside;
+      if (!inside && (p[0] | p[1] | p[2])) ++litOutside;
+    }
+  EXPECT_GT(greenInside, 200);
+  EXPECT_EQ(litOutside, 0);
+}
+
+TEST_F(FontTest, AnUnreadableFontFileIsEmptyWithAnErrorLine) {
+  LogCapture log;
+  EXPECT_FALSE(Font::Open(dataDir.path() / "missing.ttf"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Scenes rendered headless into targets and read back pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/prefab.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr Color kBackground = {0, 0, 0, 1};
+
+TexturePtr SolidTexture(Color c) {
+  auto tex = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, c);
+  tex->Apply();
+  return tex;
+}
+
+bool Near(Color a, Color b, float tol = 0.02f) {
+  return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+}
+
+std::string Str(Color c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+class RenderTest : public nimbrel::testing::EngineTest {
+ protected:
+  RenderTest() {
+    engineInstance->AddSystem(RenderSystem::CreateHeadless());
+    GameObject* go = GameObject::Create("Main Camera");
+    go->tag = "MainCamera";
+    go->transform.SetLocalPosition({0, 0, -10});
+    camera = go->AddComponent<Camera>();
+    camera->backgroundColor = kBackground;
+    camera->targetTexture = &target;
+  }
+
+  SpriteRenderer* AddSprite(Vector3 pos, Vector3 scale, Color c, int order = 0) {
+    GameObject* go = GameObject::Create("Sprite");
+    go->transform.SetLocalPosition(pos);
+    go->transform.SetLocalScale(scale);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create(SolidTexture(c), {0, 0, 4, 4}, {0.5f, 0.5f}, 4);  // 1 × 1 unit
+    sr->sortingOrder = order;
+    return sr;
+  }
+
+  LineRenderer* AddLine(std::vector<Vector3> points, float width, Color c) {
+    GameObject* go = GameObject::Create("Line");
+    auto* lr = go->AddComponent<LineRenderer>();
+    lr->SetPositions(points);
+    lr->startWidth = lr->endWidth = width;
+    lr->startColor = lr->endColor = c;
+    return lr;
+  }
+
+  // Renders a frame and reads the whole target back.
+  void Capture() {
+    Frame();
+    RenderTexture::active = &target;
+    picture.ReadPixels({0, 0, static_cast<float>(target.width()), static_cast<float>(target.height())}, 0, 0);
+    RenderTexture::active = nullptr;
+  }
+  Color At(Vector2 world) {
+    Vector3 s = camera->WorldToScreenPoint(world);
+    return picture.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+
+  // A quarter of the screen: 1 world unit is 48 pixels.
+  RenderTexture target{270, 480, 16};
+  Texture2D picture{270, 480, TextureFormat::RGBA32};
+  Camera* camera = nullptr;
+};
+
+TEST_F(RenderTest, SpriteLineAndParticlesLandWhereTheCameraSaysAndInTheirColours) {
+  AddSprite({-2, 2, 0}, {1, 1, 1}, {1, 0, 0, 1});
+  AddLine({{-2.5f, -2, 0}, {2.5f, -2, 0}}, 0.2f, {0, 1, 0, 1});
+  GameObject* fx = GameObject::Create("Burst");
+  fx->transform.SetLocalPosition({1.5f, 2, 0});
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->main.startSpeed = 0;
+  ps->main.startSize = 1;
+  ps->main.startLifetimeMultiplier = 2;
+  ps->burstCount = 3;
+  ps->randomness = 0;
+  ps->main.startColor = {0, 0, 1, 1};  // set after the automatic Play: the burst still takes it
+  Capture();
+  EXPECT_EQ(ps->particleCount(), 3);
+
+  struct Case {
+    const char* what;
+    Vector2 world;
+    Color expected;
+  };
+  const Case cases[] = {
+      {"sprite centre", {-2, 2}, {1, 0, 0, 1}},
+      {"inside the sprite near its corner", {-2.45f, 2.45f}, {1, 0, 0, 1}},
+      {"just outside the sprite", {-2.6f, 2}, kBackground},
+      {"line middle", {0, -2}, {0, 1, 0, 1}},
+      {"line near its end", {2.4f, -2}, {0, 1, 0, 1}},
+      {"above the line, beyond its half width", {0, -1.8f}, kBackground},
+      {"particle dot centre", {1.5f, 2}, {0, 0, 1, 1}},
+      {"empty space", {0, 0.5f}, kBackground},
+  };
+  for (const auto& c : cases) {
+    Color got = At(c.world);
+    EXPECT_TRUE(Near(got, c.expected)) << c.what << ": got " << Str(got) << ", want " << Str(c.expected);
+  }
+}
+
+TEST_F(RenderTest, ALineInLocalSpaceMovesAndTurnsWithItsObject) {
+  LineRenderer* lr = AddLine({{0, 0, 0}, {2, 0, 0}}, 0.2f, {1, 1, 1, 1});
+  Capture();
+  EXPECT_TRUE(Near(At({1.5f, 0}), Color::white()));
+
+  // Moved to (-1, 1) and turned a quarter turn: the local point (1.5, 0) is now at (-1, 2.5).
+  lr->transform().SetLocalPosition({-1, 1, 0});
+  lr->transform().SetLocalRotation(Quaternion::AngleZ(90));
+  Capture();
+  struct Case {
+    Vector2 world;
+    Color expected;
+  };
+  const Case cases[] = {{{-1, 2.5f}, Color::white()}, {{-1, 1.2f}, Color::white()}, {{1.5f, 0}, kBackground}};
+  for (const auto& c : cases)
+    EXPECT_TRUE(Near(At(c.world), c.expected)) << "at (" << c.world.x << ", " << c.world.y << ")";
+
+  // In world space the same points ignore the object.
+  lr->useWorldSpace = true;
+  Capture();
+  EXPECT_TRUE(Near(At({1.5f, 0}), Color::white()));
+  EXPECT_TRUE(Near(At({-1, 2.5f}), kBackground));
+}
+
+TEST_F(RenderTest, EmissionDrawsASoftGlowUnderTheLineInTheEmissionColour) {
+  LineRenderer* plain = AddLine({{-2, 2, 0}, {2, 2, 0}}, 0.1f, {1, 1, 1, 1});
+  LineRenderer* glowing = AddLine({{-2, -2, 0}, {2, -2, 0}}, 0.1f, {1, 1, 1, 1});
+  glowing->material().EnableKeyword("_EMISSION");
+  glowing->material().SetColor("_EmissionColor", {0, 1, 0, 1});
+  Capture();
+  // Half width 0.05; the glow reaches 4 widths across, so 0.2 to each side.
+  const Color near = At({0, -2 + 0.08f}), far = At({0, -2 + 0.16f}), beyond = At({0, -2 + 0.3f});
+  EXPECT_TRUE(Near(At({0, -2}), Color::white())) << "the line itself stays in its colour";
+  EXPECT_GT(near.g, 0.15f);
+  EXPECT_LT(near.r, 0.02f);
+  EXPECT_GT(near.g, far.g) << "the glow fades outwards";
+  EXPECT_GT(far.g, 0.0f);
+  EXPECT_TRUE(Near(beyond, kBackground));
+  EXPECT_TRUE(Near(At({0, 2 + 0.08f}), kBackground)) << "no emission, no glow";
+  (void)plain;
+}
+
+TEST_F(RenderTest, JoinsAreRoundOnTheOutsideOfATurn) {
+  // A right angle at the origin, 1 unit wide: the outer corner is rounded off.
+  AddLine({{-2, 0, 0}, {0, 0, 0}, {0, 2, 0}}, 1.0f, {1, 1, 1, 1});
+  Capture();
+  struct Case {
+    const char* what;
+    Vector2 world;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"on the arc's inside", {0.3f, -0.3f}, true},
+      {"outer square corner, beyond the radius", {0.45f, -0.45f}, false},
+      {"inner corner", {-0.4f, 0.4f}, true},
+      {"start cap, inside the radius", {-2.4f, 0}, true},
+      {"start cap's square corner", {-2.45f, 0.45f}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Near(At(c.world), Color::white()), c.covered) << c.what;
+}
+
+TEST_F(RenderTest, HigherSortingOrderDrawsOnTopAndDisabledRenderersAreSkipped) {
+  AddSprite({0, 0, 0}, {2, 2, 1}, {0, 0, 1, 1}, 5);
+  AddSprite({0, 0, 0}, {2, 2, 1}, {1, 0, 0, 1}, 0);
+  SpriteRenderer* hidden = AddSprite({2, 2, 0}, {1, 1, 1}, {0, 1, 0, 1});
+  hidden->SetEnabled(false);
+  Capture();
+  EXPECT_TRUE(Near(At({0, 0}), {0, 0, 1, 1}));
+  EXPECT_TRUE(Near(At({2, 2}), kBackground));
+  hidden->SetEnabled(true);
+  Capture();
+  EXPECT_TRUE(Near(At({2, 2}), {0, 1, 0, 1}));
+}
+
+TEST_F(RenderTest, AScreenSizedViewRenderedIntoA260PixelTargetIs146By260) {
+  camera->targetTexture = nullptr;
+  AddSprite({0, 0, 0}, {2, 2, 1}, {1, 1, 0, 1});
+  Frame();
+  const int h = 260, w = Screen::width() * h / Screen::height();
+  ASSERT_EQ(w, 146);
+  RenderTexture small(w, h, 16);
+  camera->targetTexture = &small;
+  EXPECT_EQ(camera->pixelWidth(), 146);
+  EXPECT_EQ(camera->pixelHeight(), 260);
+  camera->Render();
+  camera->targetTexture = nullptr;
+
+  RenderTexture::active = &small;
+  Texture2D shot(w, h, TextureFormat::RGBA32);
+  shot.ReadPixels({0, 0, static_cast<float>(w), static_cast<float>(h)}, 0, 0);
+  shot.Apply();
+  RenderTexture::active = nullptr;
+  // Orthographic size kept: the 2-unit sprite covers a fifth of the height, centred.
+  EXPECT_TRUE(Near(shot.GetPixel(73, 130), {1, 1, 0, 1}));
+  EXPECT_TRUE(Near(shot.GetPixel(73, 130 + 24), {1, 1, 0, 1}));
+  EXPECT_TRUE(Near(shot.GetPixel(73, 130 + 30), kBackground));
+
+  Texture2D decoded(2, 2, TextureFormat::ARGB32);
+  ASSERT_TRUE(decoded.LoadImage(shot.EncodeToPNG()));
+  EXPECT_EQ(decoded.width(), 146);
+  EXPECT_EQ(decoded.height(), 260);
+  EXPECT_EQ(decoded.GetPixel(73, 130), shot.GetPixel(73, 130));
+}
+
+TEST_F(RenderTest, TheScreenShowsTheMainCameraAndCapturesAt1080By1920) {
+  camera->targetTexture = nullptr;
+  camera->backgroundColor = {0, 0, 1, 1};
+  AddSprite({0, 0, 0}, {1, 1, 1}, {1, 0, 0, 1});
+  Frame();
+  auto& rs = *engineInstance->GetSystem<RenderSystem>();
+  TexturePtr screen = rs.CaptureScreen();
+  ASSERT_EQ(screen->width(), 1080);
+  ASSERT_EQ(screen->height(), 1920);
+  EXPECT_TRUE(Near(screen->GetPixel(540, 960), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(screen->GetPixel(10, 10), {0, 0, 1, 1}));
+}
+
+TEST_F(RenderTest, ABurstFallsUnderGravityAndEndsAfterItsLifetime) {
+  // As effect templates are made: settled before the object wakes.
+  Prefab effect{"Burst", [](GameObject& root) {
+                  auto* ps = root.AddComponent<ParticleSystem>();
+                  ps->main.playOnAwake = false;
+                  ps->main.startLifetimeMultiplier = 0.5f;
+                  ps->main.startSpeed = 0;
+                  ps->main.gravityModifier = 1;
+                  ps->burstCount = 12;
+                }};
+  auto* ps = Instantiate(effect, {0, 1, 0})->GetComponent<ParticleSystem>();
+  Frame();
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_EQ(ps->particleCount(), 0);
+  ps->Play();
+  EXPECT_TRUE(ps->isPlaying());
+  Frame();
+  EXPECT_EQ(ps->particleCount(), 12);
+  Frames(18);
+  Capture();  // 20 frames of life, 1/3 s
+  // Stepped from rest, 20 frames of 1/60 s drop a particle by g dt² · 20 · 21 / 2 ≈ 0.57.
+  EXPECT_TRUE(Near(At({0, 1 - 0.57f}), Color::white(), 0.1f)) << "the dots fell";
+  EXPECT_TRUE(Near(At({0, 1}), kBackground)) << "and left their start";
+  Frames(9);  // 29 frames, 0.48 s
+  EXPECT_TRUE(ps->isPlaying());
+  Frames(2);
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_EQ(ps->particleCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The window's letterbox and SDL events turned into engine input; one run under Xvfb.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
+#include "engine/platform/window.h"
+#include "engine/render/texture.h"
+#include "tests/support/engine_fixture.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace engine;
+
+TEST(LetterboxTest, TheScreenFitsTheWindowCentred) {
+  struct Case {
+    int w, h;
+    float scale, offsetX, offsetY;
+    Vector2 window, screen;
+  };
+  const Case cases[] = {
+      {540, 960, 0.5f, 0, 0, {270, 480}, {540, 960}},
+      {540, 960, 0.5f, 0, 0, {0, 0}, {0, 1920}},
+      {1000, 960, 0.5f, 230, 0, {230, 960}, {0, 0}},      // bars left and right
+      {540, 1200, 0.5f, 0, 120, {540, 120}, {1080, 1920}},  // bars above and below
+      {1080, 1920, 1, 0, 0, {100, 1820}, {100, 100}},
+  };
+  for (const auto& c : cases) {
+    Letterbox lb = Letterbox::Fit(c.w, c.h);
+    EXPECT_FLOAT_EQ(lb.scale, c.scale) << c.w << " × " << c.h;
+    EXPECT_FLOAT_EQ(lb.offsetX, c.offsetX);
+    EXPECT_FLOAT_EQ(lb.offsetY, c.offsetY);
+    Vector2 s = lb.ToScreen(c.window.x, c.window.y);
+    EXPECT_FLOAT_EQ(s.x, c.screen.x);
+    EXPECT_FLOAT_EQ(s.y, c.screen.y);
+  }
+  SDL_Rect dst = Letterbox::Fit(1000, 960).Destination();
+  EXPECT_EQ(dst.x, 230);
+  EXPECT_EQ(dst.w, 540);
+  EXPECT_EQ(dst.h, 960);
+}
+
+class PauseListener : public Behaviour {
+ public:
+  std::vector<bool> pauses;
+  void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+class SdlInputTest : public nimbrel::testing::EngineTest {
+ protected:
+  SdlInputTest() { listener = GameObject::Create("Listener")->AddComponent<PauseListener>(); }
+  ~SdlInputTest() override { Application::ClearQuitRequest(); }
+
+  void Send(SDL_Event e) { source.Handle(e, engineInstance->input()); }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x, e.motion.y = y, e.motion.which = which;
+    } else {
+      e.button.x = x, e.button.y = y, e.button.button = SDL_BUTTON_LEFT, e.button.which = which;
+    }
+    return e;
+  }
+  static SDL_Event Finger(Uint32 type, float x, float y, SDL_FingerID id) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.x = x, e.tfinger.y = y, e.tfinger.fingerId = id;
+    return e;
+  }
+  static SDL_Event Key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = k;
+    return e;
+  }
+  static SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+
+  // No window: coordinates are taken as a 1080 × 1920 window, so only the flip shows.
+  SdlInputSource source{nullptr};
+  PauseListener* listener = nullptr;
+};
+
+TEST_F(SdlInputTest, MouseIsThePointerWithTheOriginAtTheBottomLeft) {
+  Frame();
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 100, 1820));
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown());
+  EXPECT_EQ(Input::mousePosition(), (Vector3{100, 100, 0}));
+  Send(Mouse(SDL_MOUSEMOTION, 300, 920));
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton());
+  EXPECT_EQ(Input::mousePosition(), (Vector3{300, 1000, 0}));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 300, 920));
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp());
+}
+
+TEST_F(SdlInputTest, TheFirstFingerIsThePointerAndMouseCopiesOfTouchesAreIgnored) {
+  Frame();
+  Send(Finger(SDL_FINGERDOWN, 0.5f, 0.25f, 7));
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_TOUCH_MOUSEID));
+  Send(Finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8));  // a second finger changes nothing
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown());
+  EXPECT_EQ(Input::mousePosition(), (Vector3{540, 1440, 0}));
+  Send(Finger(SDL_FINGERUP, 0.9f, 0.9f, 8));
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton());
+  Send(Finger(SDL_FINGERUP, 0.5f, 0.5f, 7));
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp());
+  EXPECT_EQ(Input::mousePosition(), (Vector3{540, 960, 0}));
+}
+
+TEST_F(SdlInputTest, BackKeysQuitAndPauseEvents) {
+  Frame();
+  struct Case {
+    SDL_Keycode key;
+    bool back;
+  };
+  for (const Case& c : {Case{SDLK_ESCAPE, true}, Case{SDLK_AC_BACK, true}, Case{SDLK_SPACE, false}}) {
+    Send(Key(c.key));
+    Frame();
+    EXPECT_EQ(Input::GetKeyUp(KeyCode::Escape), c.back) << c.key;
+  }
+
+  Send(Window(SDL_WINDOWEVENT_MINIMIZED));
+  Send(Window(SDL_WINDOWEVENT_MINIMIZED));
+  Send(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  Send(Window(SDL_WINDOWEVENT_RESTORED));
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  Send(bg);
+  bg.type = SDL_APP_DIDENTERFOREGROUND;
+  Send(bg);
+  EXPECT_EQ(listener->pauses, (std::vector<bool>{true, false, true, false}));
+
+  EXPECT_FALSE(Application::quitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Send(quit);
+  EXPECT_TRUE(Application::quitRequested());
+}
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  nimbrel::testing::TempDir dir;
+  const auto shot = dir.path() / "window.png";
+  // Leaks inside the X11, GL and D-Bus libraries are theirs; do not fail the run on them.
+  const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 NIMBREL_DATA_DIR='") + dir.path().string() +
+                          "' xvfb-run -a -s '-screen 0 1280x1024x24' '" + NIMBREL_BINARY +
+                          "' --scene RenderTestScene --frames 20 --screenshot '" + shot.string() + "' > '" +
+                          (dir.path() / "log.txt").string() + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream logFile(dir.path() / "log.txt");
+  std::string log((std::istreambuf_iterator<char>(logFile)), {});
+  ASSERT_EQ(rc, 0) << log;
+  std::ifstream in(shot, std::ios::binary);
+  std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), {});
+  Texture2D picture(2, 2);
+  ASSERT_TRUE(picture.LoadImage(png)) << log;
+  EXPECT_EQ(picture.width(), 1080);
+  EXPECT_EQ(picture.height(), 1920);
+  // The test scene's background, not the black of an empty frame.
+  EXPECT_EQ(picture.GetPixel(20, 960), Color::FromBytes(28, 32, 48));
+}
+
+}  // namespace
