@@ -19,7 +19,12 @@ namespace {
 
 using namespace engine;
 
-class InputFieldTest : public nimbrel::testing::EngineTest {
+// Outlives the engine, whose teardown ends the edit of a focused field.
+struct EditLog {
+  std::vector<std::string> submitted, ended;
+};
+
+class InputFieldTest : public EditLog, public nimbrel::testing::EngineTest {
  protected:
   InputFieldTest() {
     Canvas* c = Canvas::Create("Canvas");
@@ -40,7 +45,6 @@ class InputFieldTest : public nimbrel::testing::EngineTest {
 
   InputField* field;
   Text* shown;
-  std::vector<std::string> submitted, ended;
 };
 
 TEST_F(InputFieldTest, TextGoesOnlyToAFocusedField) {
