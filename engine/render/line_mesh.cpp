@@ -117,16 +117,12 @@ void BuildLineMesh(std::span<const LinePoint> pts, float edgeAlpha, std::vector<
           const int m = b.Add(c + mitre * len, edge);
           const int a0 = b.Add(c - n0 * h, edge);
           const int a1 = b.Add(c - n1 * h, edge);
-          b.Tri(m, a0, centre);
-          b.Tri(m, centre, a1);
           b.Arc(centre, c, a0, -n0, sweep, a1, h, edge);
           inL = m, inR = a0, outL = m, outR = a1;
         } else {
           const int m = b.Add(c - mitre * len, edge);
           const int a0 = b.Add(c + n0 * h, edge);
           const int a1 = b.Add(c + n1 * h, edge);
-          b.Tri(m, a0, centre);
-          b.Tri(m, centre, a1);
           b.Arc(centre, c, a0, n0, sweep, a1, h, edge);
           inL = a0, inR = m, outL = a1, outR = m;
         }
