@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -106,6 +107,8 @@ void SdlInputSource::Handle(const SDL_Event& e, InputSystem& input) {
     paused_ = p;
     Application::NotifyPause(p);
   };
+  // Typing into a focused input field (text, composition, editing keys) goes to the UI.
+  if (EventSystem* ui = EventSystem::current(); ui && ui->HandleSdlEvent(e)) return;
   switch (e.type) {
     case SDL_QUIT: Application::Quit(); break;
     case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
