@@ -12,6 +12,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 #include "game/scenes/render_test_scene.h"
+#include "game/scenes/ui_test_scene.h"
 #include "game/scenes/scenes.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   engine::Resources::SetProgramPath(argv[0]);
   nimbrel::RegisterGameScenes();
   nimbrel::RegisterRenderTestScene();
+  nimbrel::RegisterUITestScene();
   if (headless) return RunHeadless(scene, frames < 0 ? 600 : frames, screenshot);
 
   engine::WindowOptions options;
