@@ -16,9 +16,8 @@ namespace {
 
 // Floats are stored as float in the tree: the parser reads them with strtof and the writer
 // prints the shortest text that reads back to the same float, so 0.1f is written "0.1" and
-// a file written here reads back bit for bit.
-// Reading uses the sorted-map tree (a quarter faster to parse); writing the ordered one,
-// which keeps the keys in the record's field order.
+// a file written here reads back bit for bit. Reading uses the sorted-map tree, which parses
+// faster; writing uses the ordered one, which keeps the keys in the record's field order.
 using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                   std::uint64_t, float>;
 using OrderedJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
