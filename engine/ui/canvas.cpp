@@ -95,9 +95,14 @@ std::vector<Canvas*> Canvas::ActiveRootCanvases() {
 namespace {
 void LayoutTree(GameObject& obj) {
   if (!obj.activeInHierarchy()) return;
-  if (auto* rt = obj.GetComponent<RectTransform>()) rt->ApplyLayout();
-  if (auto* grid = obj.GetComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled())
-    grid->SetLayout();
+  RectTransform* rt = nullptr;
+  GridLayoutGroup* grid = nullptr;
+  for (auto& c : obj.components()) {
+    if (!rt) rt = dynamic_cast<RectTransform*>(c.get());
+    if (!grid) grid = dynamic_cast<GridLayoutGroup*>(c.get());
+  }
+  if (rt) rt->ApplyLayout();
+  if (grid && grid->isActiveAndEnabled()) grid->SetLayout();
   for (auto& ch : obj.children()) LayoutTree(*ch);
 }
 }  // namespace

@@ -48,7 +48,14 @@ void DrawTree(const GameObject& obj, UIPainter& painter, float alpha, std::vecto
     painter.PushClip(box);
   }
   for (auto& c : obj.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) g->Draw(painter, alpha);
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
+      // Pages scrolled out of a viewport cost nothing but this test.
+      if (!clips.empty()) {
+        Rect r = Intersect(g->rectTransform().worldRect(), clips.back());
+        if (r.width <= 0 || r.height <= 0) continue;
+      }
+      g->Draw(painter, alpha);
+    }
   for (auto& ch : obj.children()) DrawTree(*ch, painter, alpha, clips);
   if (field) field->DrawCaret(painter, alpha);
   if (masked) {

@@ -124,7 +124,8 @@ void EventSystem::Move(Vector2 p) {
   pointer_.delta = p - pointer_.position;
   pointer_.position = p;
   const bool moved = pointer_.delta != Vector2{};
-  if (moved) {
+  // Only a pressed control's look depends on what is under the pointer; a drag needs no hits.
+  if (moved && pointer_.pointerPress) {
     Graphic* hit = Raycast(p);
     pointer_.pointerEnter = hit ? hit->gameObject() : nullptr;
     hovered_ = FindHandler(pointer_.pointerEnter.Get(), false);

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -62,6 +63,7 @@ class Graphic : public Behaviour {
 
  private:
   Color tint_ = Color::white();
+  mutable Ref<RectTransform> rect_;
 };
 
 }  // namespace engine

@@ -8,7 +8,12 @@
 
 namespace engine {
 
-RectTransform& Graphic::rectTransform() const { return RectTransform::Of(*gameObject()); }
+RectTransform& Graphic::rectTransform() const {
+  if (RectTransform* rt = rect_.Get()) return *rt;
+  RectTransform& rt = RectTransform::Of(*gameObject());
+  rect_ = &rt;
+  return rt;
+}
 
 bool Graphic::HitTest(Vector2 p) const {
   return rectTransform().worldRect().Contains(p) && RectMask2D::PassesMasks(*gameObject(), p) &&

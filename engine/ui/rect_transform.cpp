@@ -11,18 +11,24 @@ RectTransform& RectTransform::Of(GameObject& obj) {
   return *obj.AddComponent<RectTransform>();
 }
 
-Vector2 RectTransform::ParentSize() const {
+RectTransform* RectTransform::ParentRect() const {
   GameObject* parent = gameObject()->parent();
-  if (!parent) return {};
-  auto* prt = parent->GetComponent<RectTransform>();
+  RectTransform* prt = parentRect_.Get();
+  if (prt && prt->gameObject() == parent) return prt;
+  prt = parent ? parent->GetComponent<RectTransform>() : nullptr;
+  parentRect_ = prt;
+  return prt;
+}
+
+Vector2 RectTransform::ParentSize() const {
+  RectTransform* prt = ParentRect();
   if (!prt) return {};
   Rect r = prt->rect();
   return {r.width, r.height};
 }
 
 Vector2 RectTransform::AnchorReference() const {
-  GameObject* parent = gameObject()->parent();
-  auto* prt = parent ? parent->GetComponent<RectTransform>() : nullptr;
+  RectTransform* prt = ParentRect();
   if (!prt) return {};
   Rect pr = prt->rect();
   float ax = anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x;

@@ -13,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -55,6 +56,7 @@ class RectTransform : public Component {
   void ApplyLayout();
 
  private:
+  RectTransform* ParentRect() const;
   Vector2 ParentSize() const;
   Vector2 AnchorReference() const;  // where anchoredPosition (0, 0) is, in parent space
   void Sync() const;                // picks up moves made through the Transform
@@ -65,6 +67,7 @@ class RectTransform : public Component {
   Vector2 sizeDelta_{100, 100};
   mutable Vector2 anchoredPosition_{};
   mutable uint32_t syncedVersion_ = ~0u;
+  mutable Ref<RectTransform> parentRect_;  // cached: layout asks for it on every node
 };
 
 }  // namespace engine
