@@ -76,10 +76,18 @@ void Canvas::FitToReference() {
   if (t.localRotation() != Quaternion::identity()) t.SetLocalRotation(Quaternion::identity());
 }
 
-std::vector<Canvas*> Canvas::ActiveRootCanvases() {
-  std::vector<Canvas*> out;
+Canvas* Canvas::CreatePersistentOverlay(std::string name, int order) {
+  Canvas* c = Create(std::move(name), order);
+  DontDestroyOnLoad(c->gameObject());
+  return c;
+}
+
+const std::vector<Canvas*>& Canvas::ActiveRootCanvases() {
+  static const std::vector<Canvas*> kNone;
   EventSystem* es = EventSystem::current();
-  if (!es) return out;
+  if (!es) return kNone;
+  std::vector<Canvas*>& out = es->canvasOrder();
+  out.clear();
   for (auto& ref : es->canvases())
     if (Canvas* c = ref.Get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   Scene* persistent = &Engine::Get().persistentScene();

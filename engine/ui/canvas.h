@@ -39,8 +39,13 @@ class Canvas : public Behaviour {
   // The nearest canvas that holds `obj` (itself included), or nullptr.
   static Canvas* Of(const GameObject& obj);
 
-  // Active root canvases, in drawing order (bottom first).
-  static std::vector<Canvas*> ActiveRootCanvases();
+  // A root canvas that survives scene loads and covers the scenes' canvases: the home of
+  // dialogs and the loading overlay.
+  static Canvas* CreatePersistentOverlay(std::string name, int sortingOrder = kOverlaySortingOrder);
+
+  // Active root canvases, in drawing order (bottom first). The list is reused: valid until
+  // the next call.
+  static const std::vector<Canvas*>& ActiveRootCanvases();
   // Fits root canvases to the reference space and lays out every rectangle below them.
   static void LayoutAll();
 

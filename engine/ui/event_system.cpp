@@ -88,10 +88,6 @@ void EventSystem::OnInput() {
   } else if (pressing_ && !in.pointerHeld) {
     Release(p);  // the press ended without a release this object saw
   }
-  if (!pressing_) {
-    Graphic* g = Raycast(p);
-    overGraphic_ = g != nullptr;
-  }
 }
 
 void EventSystem::Press(Vector2 p) {
@@ -100,7 +96,6 @@ void EventSystem::Press(Vector2 p) {
   pointer_.pressTime = Time::time;
 
   Graphic* hit = Raycast(p);
-  overGraphic_ = hit != nullptr;
   GameObject* over = hit ? hit->gameObject() : nullptr;
   GameObject* press = FindHandler(over, false);
   GameObject* drag = FindHandler(over, true);
@@ -163,7 +158,6 @@ void EventSystem::Release(Vector2 p) {
 
   pressing_ = false;
   pressWentToControl_ = false;
-  overGraphic_ = over != nullptr;
   hovered_.Reset();
   pointer_.pointerPress.Reset();
   pointer_.pointerDrag.Reset();
@@ -192,7 +186,11 @@ void EventSystem::SetSelectedGameObject(GameObject* obj) {
 
 bool EventSystem::IsPointerOverControl() const { return pressing_ && pressWentToControl_; }
 
-bool EventSystem::IsPointerOverGameObject() const { return overGraphic_; }
+bool EventSystem::IsPointerOverGameObject() const {
+  // Asked rarely, so worked out on demand rather than every frame.
+  Engine* e = Engine::Current();
+  return e && Raycast(e->input().pointerPosition) != nullptr;
+}
 
 bool EventSystem::IsPressedAndHovered(const GameObject* obj) const {
   return pressing_ && obj && hovered_.Get() == obj;

@@ -92,6 +92,8 @@ class EventSystem : public EngineSystem {
   void RemoveCanvas(Canvas* c);
   const std::vector<Ref<Canvas>>& canvases() const { return canvases_; }
   uint64_t NextSerial() { return ++serial_; }
+  // Scratch for the canvases' drawing order, refilled by Canvas::ActiveRootCanvases.
+  std::vector<Canvas*>& canvasOrder() { return canvasOrder_; }
 
  private:
   void Press(Vector2 p);
@@ -104,10 +106,10 @@ class EventSystem : public EngineSystem {
   PointerEventData pointer_;
   bool pressing_ = false;
   bool pressWentToControl_ = false;
-  bool overGraphic_ = false;
   Ref<GameObject> hovered_;
   Ref<GameObject> selected_;
   std::vector<Ref<Canvas>> canvases_;
+  std::vector<Canvas*> canvasOrder_;
   uint64_t serial_ = 0;
   std::unique_ptr<CanvasRenderer> renderer_;
 };

@@ -163,14 +163,51 @@ TEST_F(EventSystemTest, SelectionIsReportedOnTheFrameOfThePress) {
 }
 
 TEST_F(EventSystemTest, OverlayCanvasCoversTheSceneCanvas) {
-  Canvas* overlay = Canvas::Create("Overlay", Canvas::kOverlaySortingOrder);
-  engine::DontDestroyOnLoad(overlay->gameObject());
+  Canvas* overlay = Canvas::CreatePersistentOverlay("Overlay");
   MakeButton("Dialog", {300, 800}, {400, 400}, overlay->gameObject());
   // Created after the overlay, the scene canvas still draws below it.
   Canvas* later = Canvas::Create("Later");
   MakeButton("Under", {300, 800}, {200, 100}, later->gameObject());
   Tap({300, 800}, {300, 800});
   EXPECT_EQ(clicks, (std::vector<std::string>{"Dialog"}));
+}
+
+TEST_F(EventSystemTest, PressedLookLastsWhileHeldOverTheButton) {
+  b->interactable = false;
+  const engine::Color pressed = a->colors.pressedColor, normal = a->colors.normalColor;
+  driver->SetScript({{true, {300, 800}}, {true, {300, 800}}, {true, {700, 800}}, {true, {310, 800}},
+                     {false, {310, 800}}});
+  std::vector<engine::Color> tints;
+  for (int i = 0; i < 6; ++i) {
+    Frame();
+    tints.push_back(a->GetComponent<Image>()->tint());
+  }
+  EXPECT_EQ(tints, (std::vector<engine::Color>{pressed, pressed, normal, pressed, normal, normal}));
+  EXPECT_EQ(b->GetComponent<Image>()->tint(), b->colors.disabledColor);
+}
+
+TEST_F(EventSystemTest, PointerOverAGraphicIsAskedOnDemand) {
+  driver->SetScript({{false, {300, 800}}, {false, {500, 300}}});
+  Frame();
+  EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
+  Frame();
+  EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject());
+}
+
+TEST_F(EventSystemTest, PersistentOverlayOutlivesASceneLoad) {
+  Canvas* overlay = Canvas::CreatePersistentOverlay("Overlay");
+  MakeButton("Dialog", {540, 1500}, {400, 200}, overlay->gameObject());
+  engine::SceneManager::RegisterScene("NextUI", [this](engine::Scene&) {
+    Canvas* c = Canvas::Create("NextCanvas");
+    MakeButton("Fresh", {540, 1500}, {800, 400}, c->gameObject());
+    MakeButton("Other", {540, 500}, {200, 100}, c->gameObject());
+  });
+  engine::SceneManager::LoadScene("NextUI");
+  Frame();
+  Tap({540, 1500}, {540, 1500});
+  Tap({300, 800}, {300, 800});  // A went with the old scene
+  Tap({540, 500}, {540, 500});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Dialog", "Other"}));
 }
 
 TEST_F(EventSystemTest, EventsArriveInOrderForATap) {
