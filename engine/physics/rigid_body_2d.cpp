@@ -97,6 +97,11 @@ Vector2 RigidBody2D::position() const {
   return Vector2(transform().position());
 }
 
+float RigidBody2D::rotation() const {
+  if (body_) return body_->GetAngle() * Mathf::Rad2Deg;
+  return transform().rotation().ZDegrees();
+}
+
 Vector2 RigidBody2D::velocity() const {
   if (body_) return {body_->GetLinearVelocity().x, body_->GetLinearVelocity().y};
   return velocity_;

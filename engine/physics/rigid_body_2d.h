@@ -43,6 +43,8 @@ class RigidBody2D : public Component {
   void SetGravityScale(float value);
 
   Vector2 position() const;
+  // Degrees, anticlockwise.
+  float rotation() const;
   Vector2 velocity() const;
   void SetVelocity(Vector2 v);
   // Degrees per second, anticlockwise.
