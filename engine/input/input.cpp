@@ -30,6 +30,7 @@ void InputSystem::BeginFrame() {
 }
 
 void ScriptedInput::Poll(InputSystem& input) {
+  if (wasDown_ < 0) wasDown_ = input.pointerHeld;
   if (next_ >= frames_.size()) {
     if (wasDown_) input.Push({RawInputEvent::Kind::PointerUp, input.pointerPosition});
     wasDown_ = false;

@@ -76,7 +76,7 @@ class ScriptedInput : public InputSource {
  private:
   std::vector<PointerFrame> frames_;
   size_t next_ = 0;
-  bool wasDown_ = false;
+  int wasDown_ = -1;  // taken from the input system on the first poll: a script may take over a held pointer
 };
 
 }  // namespace engine

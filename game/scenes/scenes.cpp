@@ -1,15 +1,96 @@
 #include "game/scenes/scenes.h"
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/textures.h"
+#include "game/content/content.h"
+#include "game/economy/coin_manager.h"
+#include "game/economy/coins_manager.h"
+#include "game/gameplay/game_manager.h"
+#include "game/levels/obstacle_manager.h"
+#include "game/support/sound_manager.h"
+#include "game/support/utilities.h"
 
 namespace nimbrel {
 
+using namespace engine;
+
+namespace {
+
+// Until the start-up screens exist, the first scene makes the persistent components and
+// goes straight on to the gameplay scene.
+class BootLoader : public Behaviour {
+ public:
+  void Start() override { SceneManager::LoadScene(kGameScene); }
+};
+
+}  // namespace
+
+void BuildPersistentComponents() {
+  GameObject* stores = GameObject::Create("Stores");
+  auto* coins = stores->AddComponent<CoinsManager>();
+  coins->initialCoins = 100;
+  auto* hearts = stores->AddComponent<Corbel::CoinManager>();
+  hearts->initialCoins = 3;
+  hearts->selectedPair = content::DefaultBallPair();
+  hearts->selectedColor = content::DefaultLineColor();
+
+  GameObject* sound = GameObject::Create("SoundManager");
+  sound->AddComponent<AudioSource>();
+  auto* sounds = sound->AddComponent<Corbel::SoundManager>();
+  sounds->background.clip = AudioClip::Load("background");
+  sounds->button.clip = AudioClip::Load("button");
+  sounds->win.clip = AudioClip::Load("win");
+  sounds->ping.clip = AudioClip::Load("ping");
+  sounds->gameOver.clip = AudioClip::Load("gameOver");
+  sounds->tick.clip = AudioClip::Load("tick");
+  sound->AddComponent<Corbel::Utilities>();
+}
+
+namespace {
+
+void BuildBoot(Scene&) {
+  BuildPersistentComponents();
+  GameObject::Create("Boot")->AddComponent<BootLoader>();
+}
+
+void BuildGameScene(Scene&) {
+  GameObject* camObject = GameObject::Create("Main Camera");
+  camObject->tag = "MainCamera";
+  camObject->transform.SetPosition({0, 0, -10});
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->orthographicSize = 5;
+  cam->backgroundColor = Color::FromBytes(253, 246, 236);
+
+  GameObject* background = GameObject::Create("Background");
+  auto* bg = background->AddComponent<SpriteRenderer>();
+  bg->sprite = Textures::LoadSprite("Sprites/background", 1920.0f / 10.0f);
+  bg->sortingOrder = -100;
+
+  GameObject* controller = GameObject::Create("GameManager");
+  auto* catalogue = controller->AddComponent<ObstacleManager>();
+  catalogue->obstacles = content::ObstacleCatalogue();
+  auto* gm = controller->AddComponent<GameManager>();
+  gm->obstacleManager = catalogue;
+  gm->mode = Mode::GameplayMode;
+  auto pair = content::DefaultBallPair();
+  gm->blueBallTemplate = pair[0];
+  gm->pinkBallTemplate = pair[1];
+  gm->lineColor = content::DefaultLineColor();
+  gm->lineMaterial = content::LineMaterial();
+  gm->hintTemplate = content::HintTemplate();
+  gm->explores = content::LossEffect();
+  gm->winning = content::WinEffect();
+}
+
+}  // namespace
+
 void RegisterGameScenes() {
-  // The first scene creates the persistent components; until the start-up screens exist it
-  // holds only its root.
-  engine::SceneManager::RegisterScene(kFirstScene, [](engine::Scene&) {
-    engine::GameObject::Create("Boot");
-  });
+  SceneManager::RegisterScene(kFirstScene, BuildBoot);
+  SceneManager::RegisterScene(kGameScene, BuildGameScene);
 }
 
 }  // namespace nimbrel

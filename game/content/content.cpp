@@ -1,0 +1,198 @@
+#include "game/content/content.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/textures.h"
+#include "game/gameplay/ball_controller.h"
+#include "game/gameplay/moving_parts.h"
+
+namespace nimbrel::content {
+
+using namespace engine;
+
+namespace {
+
+const int kDead = LayerMask::NameToLayer("Dead");
+
+enum Order { kBackground = -100, kHint = -10, kObstacle = 0, kRoller = 2, kBall = 10, kEffect = 20 };
+
+// A child that shows `sprite` stretched to `size` world units, so that templates keep
+// their root scale free for the level records.
+GameObject* AddArt(GameObject& parent, const char* sprite, Vector2 size, int order = kObstacle) {
+  GameObject* art = GameObject::Create("Art");
+  art->transform.SetParent(&parent.transform, false);
+  auto* sr = art->AddComponent<SpriteRenderer>();
+  sr->sprite = Textures::LoadSprite(std::string("Sprites/") + sprite, kPixelsPerUnit);
+  sr->sortingOrder = order;
+  if (sr->sprite) {
+    Vector2 native = sr->sprite->bounds();
+    art->transform.SetLocalScale({size.x / native.x, size.y / native.y, 1});
+  }
+  return art;
+}
+
+void Box(GameObject& o, Vector2 size) { o.AddComponent<BoxCollider2D>()->SetSize(size); }
+void Circle(GameObject& o, float r) { o.AddComponent<CircleCollider2D>()->SetRadius(r); }
+
+Prefab StaticBox(const char* id, const char* sprite, Vector2 size) {
+  return {id, [=](GameObject& root) {
+            root.tag = "Obstacle";
+            AddArt(root, sprite, size);
+            Box(root, size);
+          }};
+}
+
+Prefab Ball(const char* name, const char* sprite) {
+  return {name, [=](GameObject& root) {
+            root.tag = "Ball";
+            auto* sr = root.AddComponent<SpriteRenderer>();
+            sr->sprite = Textures::LoadSprite(std::string("Sprites/") + sprite, kPixelsPerUnit);
+            sr->sortingOrder = kBall;
+            root.AddComponent<RigidBody2D>();
+            Circle(root, 0.3f);
+            root.AddComponent<BallController>();
+          }};
+}
+
+std::vector<Prefab> BuildCatalogue() {
+  std::vector<Prefab> c;
+  c.push_back(StaticBox("PlatformShort", "platform", {1.5f, 0.3f}));
+  c.push_back(StaticBox("PlatformLong", "platform", {3.0f, 0.3f}));
+  c.push_back(StaticBox("Pillar", "block", {0.3f, 2.0f}));
+  c.push_back(StaticBox("Block", "block", {1.0f, 1.0f}));
+  c.push_back({"Ramp", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 AddArt(root, "ramp", {2.0f, 1.0f});
+                 root.AddComponent<PolygonCollider2D>()->SetPoints({{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}});
+               }});
+  c.push_back({"Bumper", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 AddArt(root, "bumper", {0.8f, 0.8f});
+                 Circle(root, 0.4f);
+               }});
+  // Deadly solids: on the layer "Dead" and tagged "Obstacle".
+  c.push_back({"Spikes", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 root.layer = kDead;
+                 AddArt(root, "spikes", {1.5f, 0.3f});
+                 Box(root, {1.5f, 0.26f});
+               }});
+  c.push_back({"SpikeBall", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 root.layer = kDead;
+                 AddArt(root, "spike_ball", {0.8f, 0.8f});
+                 Circle(root, 0.36f);
+               }});
+  // A deadly area: the template is an obstacle, its trigger child is deadly and untagged.
+  c.push_back({"Lava", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 AddArt(root, "lava", {2.0f, 0.5f});
+                 GameObject* area = GameObject::Create("Area");
+                 area->transform.SetParent(&root.transform, false);
+                 area->layer = kDead;
+                 auto* box = area->AddComponent<BoxCollider2D>();
+                 box->SetSize({1.9f, 0.4f});
+                 box->SetTrigger(true);
+               }});
+  // Free-moving pieces, held still until the first stroke is finished.
+  c.push_back({"Box", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 AddArt(root, "crate", {0.6f, 0.6f});
+                 root.AddComponent<RigidBody2D>();
+                 Box(root, {0.6f, 0.6f});
+               }});
+  c.push_back({"Wheel", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 AddArt(root, "wheel", {0.8f, 0.8f});
+                 root.AddComponent<RigidBody2D>();
+                 Circle(root, 0.4f);
+               }});
+  // The belt is the root (sprite and collider); its children are the rollers only.
+  c.push_back({"Conveyor", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 auto* sr = root.AddComponent<SpriteRenderer>();
+                 sr->sprite = Textures::LoadSprite("Sprites/conveyor_belt", kPixelsPerUnit);
+                 Box(root, {3.0f, 0.3f});
+                 for (float x : {-1.2f, -0.4f, 0.4f, 1.2f}) {
+                   GameObject* roller = GameObject::Create("Roller");
+                   roller->transform.SetParent(&root.transform, false);
+                   roller->transform.SetLocalPosition({x, 0, 0});
+                   auto* r = roller->AddComponent<SpriteRenderer>();
+                   r->sprite = Textures::LoadSprite("Sprites/roller", kPixelsPerUnit);
+                   r->sortingOrder = kRoller;
+                 }
+                 root.AddComponent<ConveyorController>();
+               }});
+  // Child 0 is the live wire (deadly solid), child 1 the harmless one; they take turns.
+  c.push_back({"Wire", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 GameObject* live = GameObject::Create("Live");
+                 live->transform.SetParent(&root.transform, false);
+                 live->tag = "Obstacle";
+                 live->layer = kDead;
+                 AddArt(*live, "wire_live", {2.0f, 0.3f});
+                 Box(*live, {2.0f, 0.2f});
+                 GameObject* off = GameObject::Create("Off");
+                 off->transform.SetParent(&root.transform, false);
+                 AddArt(*off, "wire_off", {2.0f, 0.3f});
+                 root.AddComponent<WireController>();
+               }});
+  c.push_back({"Switch", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 AddArt(root, "switch", {0.8f, 0.4f});
+                 Box(root, {0.8f, 0.4f});
+                 root.AddComponent<WireDestroyer>();
+               }});
+  return c;
+}
+
+Prefab Burst(const char* name, Color color, int count, float speed, float size, float life, float gravity) {
+  return {name, [=](GameObject& root) {
+            auto* ps = root.AddComponent<ParticleSystem>();
+            ps->main.startColor = color;
+            ps->main.startLifetime = 1;
+            ps->main.startLifetimeMultiplier = life;
+            ps->main.startSpeed = speed;
+            ps->main.startSize = size;
+            ps->main.gravityModifier = gravity;
+            ps->burstCount = count;
+            ps->sortingOrder = kEffect;
+          }};
+}
+
+}  // namespace
+
+std::array<Prefab, 2> DefaultBallPair() { return {Ball("BlueBall", "ball_blue"), Ball("PinkBall", "ball_pink")}; }
+
+const std::vector<Prefab>& ObstacleCatalogue() {
+  static const std::vector<Prefab> catalogue = BuildCatalogue();
+  return catalogue;
+}
+
+Prefab LossEffect() { return Burst("explores", Color::white(), 48, 4.0f, 0.16f, 0.9f, 0.6f); }
+Prefab WinEffect() { return Burst("winning", Color::FromBytes(255, 214, 92), 80, 5.5f, 0.14f, 1.2f, 0.3f); }
+
+Prefab HintTemplate() {
+  return {"Hint", [](GameObject& root) {
+            root.tag = "Hint";
+            auto* sr = root.AddComponent<SpriteRenderer>();
+            sr->sortingOrder = kHint;
+            sr->color = {1, 1, 1, 0.85f};
+          }};
+}
+
+Material LineMaterial() {
+  Material m("Line");
+  m.SetColor("_Color", Color::white());
+  m.SetColor("_EmissionColor", Color::white());
+  return m;
+}
+
+Color DefaultLineColor() { return Color::FromBytes(58, 52, 82); }
+
+}  // namespace nimbrel::content

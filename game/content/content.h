@@ -1,0 +1,27 @@
+#pragma once
+
+// The game's templates, built in code: the default ball pair, the obstacle catalogue, the
+// two particle effects, the hint picture and the material of drawn lines.
+
+#include <array>
+#include <vector>
+
+#include "engine/core/prefab.h"
+#include "engine/render/material.h"
+
+namespace nimbrel::content {
+
+// Art is drawn at this many pixels a world unit (the screen is 10 units high).
+inline constexpr float kPixelsPerUnit = 200;
+
+// Element 0 blue, element 1 pink, as the heart store keeps the selected pair.
+std::array<engine::Prefab, 2> DefaultBallPair();
+// Every obstacle template; a template's name is its id in the level records.
+const std::vector<engine::Prefab>& ObstacleCatalogue();
+engine::Prefab LossEffect();  // "explores": tinted by the lost ball's colour
+engine::Prefab WinEffect();   // "winning"
+engine::Prefab HintTemplate();
+engine::Material LineMaterial();
+engine::Color DefaultLineColor();
+
+}  // namespace nimbrel::content

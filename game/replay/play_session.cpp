@@ -1,0 +1,163 @@
+#include "game/replay/play_session.h"
+
+#include <cstring>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/platform/application.h"
+#include "engine/render/render_system.h"
+#include "game/economy/coin_manager.h"
+#include "game/economy/coins_manager.h"
+#include "game/gameplay/game_manager.h"
+#include "game/replay/replay_input.h"
+#include "game/scenes/scenes.h"
+
+namespace nimbrel {
+
+using namespace engine;
+
+namespace {
+
+const char* StateName(GameState s) {
+  switch (s) {
+    case GameState::Prepare: return "Prepare";
+    case GameState::Playing: return "Playing";
+    case GameState::Paused: return "Paused";
+    case GameState::PreGameOver: return "PreGameOver";
+    case GameState::GameOver: return "GameOver";
+  }
+  return "?";
+}
+
+// Prints the game's events while it lives; every line starts with the frame number.
+class Tracer {
+ public:
+  explicit Tracer(std::FILE* out) : out_(out) {
+    if (!out_) return;
+    tokens_.state = GameManager::GameStateChanged.Subscribe([this](GameState now, GameState old) {
+      Line("GameStateChanged %s -> %s", StateName(old), StateName(now));
+    });
+    tokens_.ended = GameManager::GameEnded.Subscribe([this](bool isWin, bool isFirstWin) {
+      Line("GameEnded isWin=%s isFirstWin=%s", isWin ? "true" : "false", isFirstWin ? "true" : "false");
+    });
+    tokens_.stroke = GameManager::StrokeFinished.Subscribe([this](const char* how, int points, int segments) {
+      Line("stroke finished: %s, %d points, %d segments", how, points, segments);
+    });
+    tokens_.released = GameManager::BallsReleased.Subscribe([this] { Line("balls released"); });
+    tokens_.picture = GameManager::ScreenshotWritten.Subscribe([this](const std::string& name, int w, int h) {
+      Line("end picture written: %s, %d x %d", name.c_str(), w, h);
+    });
+    tokens_.coins = CoinsManager::CoinsUpdated.Subscribe([this](int v) { Line("coins: %d", v); });
+    tokens_.hearts = Corbel::CoinManager::CoinsUpdated.Subscribe([this](int v) { Line("hearts: %d", v); });
+  }
+  ~Tracer() {
+    if (!out_) return;
+    GameManager::GameStateChanged.Unsubscribe(tokens_.state);
+    GameManager::GameEnded.Unsubscribe(tokens_.ended);
+    GameManager::StrokeFinished.Unsubscribe(tokens_.stroke);
+    GameManager::BallsReleased.Unsubscribe(tokens_.released);
+    GameManager::ScreenshotWritten.Unsubscribe(tokens_.picture);
+    CoinsManager::CoinsUpdated.Unsubscribe(tokens_.coins);
+    Corbel::CoinManager::CoinsUpdated.Unsubscribe(tokens_.hearts);
+  }
+  Tracer(const Tracer&) = delete;
+  Tracer& operator=(const Tracer&) = delete;
+
+  template <typename... A> void Line(const char* fmt, A... args) {
+    if (!out_) return;
+    std::fprintf(out_, "frame %d: ", frame);
+    std::fprintf(out_, fmt, args...);
+    std::fputc('\n', out_);
+  }
+  void Line(const char* text) { Line("%s", text); }
+
+  int frame = 0;
+
+ private:
+  std::FILE* out_;
+  struct {
+    uint64_t state = 0, ended = 0, stroke = 0, released = 0, picture = 0, coins = 0, hearts = 0;
+  } tokens_;
+};
+
+}  // namespace
+
+void StartPlay(int level) {
+  GameManager::levelLoaded = level;
+  BuildPersistentComponents();
+  SceneManager::LoadScene(kGameScene);
+}
+
+uint64_t HashBodies() {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+      h ^= (bits >> (8 * i)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  for (Component* c : Engine::Get().components()) {
+    if (!dynamic_cast<RigidBody2D*>(c)) continue;
+    const Transform& t = c->transform();
+    Vector3 p = t.position();
+    Quaternion q = t.rotation();
+    mix(p.x);
+    mix(p.y);
+    mix(q.z);
+    mix(q.w);
+  }
+  return h;
+}
+
+PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
+  PlayResult result;
+  Engine engine;
+  engine.AddSystem(RenderSystem::CreateHeadless());
+  RegisterGameScenes();
+
+  Tracer tracer(options.trace);
+  bool ended = false;
+  auto endToken = GameManager::GameEnded.Subscribe([&](bool isWin, bool) {
+    if (ended) return;
+    ended = true;
+    result.outcome = isWin ? PlayResult::Outcome::Won : PlayResult::Outcome::Lost;
+    result.gameTime = static_cast<float>(result.frames) * replay.dt;
+  });
+  bool pictureDone = false;
+  auto pictureToken = GameManager::ScreenshotWritten.Subscribe([&](const std::string& name, int, int) {
+    result.picture = name;
+    pictureDone = true;
+  });
+
+  StartPlay(replay.level);
+  engine.RunFrame(replay.dt);  // loads the scene; the controller starts and builds the level
+  result.levelFound = FindObjectOfType<GameManager>() &&
+                      FindObjectOfType<GameManager>()->gameState() == GameState::Playing;
+
+  engine.input().SetSource(std::make_unique<ReplayInput>(replay.frames));
+  const int maxFrames = static_cast<int>(options.seconds / replay.dt + 0.5f);
+  int afterEnd = 0;
+  // After the end, the picture takes a few frames; a picture that cannot be written still
+  // lets the play finish.
+  while (result.frames < maxFrames && !(ended && (pictureDone || afterEnd > 10))) {
+    ++result.frames;
+    tracer.frame = result.frames;
+    engine.RunFrame(replay.dt);
+    if (ended) ++afterEnd;
+  }
+  if (!ended) result.gameTime = static_cast<float>(result.frames) * replay.dt;
+  result.hash = HashBodies();
+  tracer.Line("end: bodies hash %016llx", static_cast<unsigned long long>(result.hash));
+
+  if (!options.screenshotPath.empty())
+    if (RenderSystem* rs = RenderSystem::Find()) rs->SaveScreenshot(options.screenshotPath);
+
+  GameManager::GameEnded.Unsubscribe(endToken);
+  GameManager::ScreenshotWritten.Unsubscribe(pictureToken);
+  return result;
+}
+
+}  // namespace nimbrel

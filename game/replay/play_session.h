@@ -1,0 +1,41 @@
+#pragma once
+
+// One play of a level driven from a replay, headless: the persistent components as the
+// first scene makes them, "GameScene" with the replay's level, then the replay's input frame
+// by frame until the level ends (and its end picture is written) or the time runs out.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "game/replay/replay.h"
+
+namespace nimbrel {
+
+struct PlayOptions {
+  float seconds = 20;            // game time before the play counts as unfinished
+  std::FILE* trace = nullptr;    // one line per game event when set
+  std::string screenshotPath;    // the last frame as a PNG, when set
+};
+
+struct PlayResult {
+  enum class Outcome { Won, Lost, Unfinished };
+  Outcome outcome = Outcome::Unfinished;
+  int frames = 0;          // frames of play
+  float gameTime = 0;      // seconds of game time until the level ended (or ran out)
+  uint64_t hash = 0;       // of every body's position and angle at the end
+  std::string picture;     // the end picture's file name in the data folder
+  bool levelFound = false;
+};
+
+// Runs in an engine of its own; no other engine may be running.
+PlayResult PlayReplay(const Replay& replay, const PlayOptions& options = {});
+
+// Makes the components that live for the whole run (stores, sound) and loads the gameplay
+// scene for `level`; the scene is live after the next frame.
+void StartPlay(int level);
+
+// FNV-1a over the exact bits of every body's position and rotation, in creation order.
+uint64_t HashBodies();
+
+}  // namespace nimbrel

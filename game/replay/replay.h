@@ -1,0 +1,49 @@
+#pragma once
+
+// A play of a level as a file: the level, the frame time and the pointer input frame by
+// frame. With the fixed frame time and physics step, the same file plays the same way
+// every time, which makes plays into bug reports and shared solutions.
+//
+// The file is JSON:
+//   {"format": "nimbrel-replay", "version": 1, "gameVersion": "0.1.0",
+//    "level": 3, "dt": 0.016666668,
+//    "frames": [[0, 540, 960], [3, 540, 960], [2, 560, 940], [4, 560, 940], ...]}
+// Each frame is [flags, x, y]: flags 1 = pressed this frame, 2 = held, 4 = released this
+// frame (0: pointer up and still); x, y in screen pixels of the 1080 × 1920 screen, origin
+// at the bottom left.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace nimbrel {
+
+struct ReplayFrame {
+  static constexpr uint8_t kPressed = 1, kHeld = 2, kReleased = 4;
+  uint8_t flags = 0;
+  engine::Vector2 position;
+  bool operator==(const ReplayFrame&) const = default;
+};
+
+struct Replay {
+  int level = 0;
+  float dt = 1.0f / 60.0f;
+  std::string gameVersion;
+  std::vector<ReplayFrame> frames;
+
+  // A file longer than this is refused rather than allocated: an hour at 60 frames a second.
+  static constexpr size_t kMaxFrames = 60 * 60 * 60;
+
+  std::string ToJson() const;
+  // Nullopt with the reason in `error` for anything that is not a well-formed replay.
+  static std::optional<Replay> Parse(std::string_view text, std::string* error);
+  static std::optional<Replay> Load(const std::string& path, std::string* error);
+  // Written to a temporary file beside `path`, then renamed into place.
+  bool Save(const std::string& path, std::string* error) const;
+};
+
+}  // namespace nimbrel

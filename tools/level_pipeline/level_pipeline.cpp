@@ -1,0 +1,222 @@
+// The level pipeline:
+//   level_pipeline solutions   sketches.json -> Editor/Solutions/levelNN.json (replays)
+//   level_pipeline hints       each solution's strokes -> Resources/Hints/hintN.png, and the
+//                              level record's hintData placed over them
+//   level_pipeline check [N]   plays every solution (or level N's) and a bare tap, and says
+//                              how each ended
+// Paths are those of the source tree; run it from anywhere.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/resources.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "game/content/content.h"
+#include "game/levels/level_data.h"
+#include "game/replay/play_session.h"
+#include "game/replay/replay.h"
+#include "game/replay/solution_sketch.h"
+
+namespace fs = std::filesystem;
+using namespace nimbrel;
+using engine::Vector2;
+
+namespace {
+
+const fs::path kSource = NIMBREL_SOURCE_DIR;
+const fs::path kResources = kSource / "Assets/_NimbrelGame/Resources";
+const fs::path kSolutions = kSource / "Assets/_NimbrelGame/Editor/Solutions";
+const fs::path kSketches = kSource / "tools/level_pipeline/sketches.json";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+fs::path SolutionPath(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.json", level);
+  return kSolutions / name;
+}
+
+Vector2 ScreenToWorld(Vector2 s) { return {(s.x - 540.0f) / 192.0f, (s.y - 960.0f) / 192.0f}; }
+
+int Solutions() {
+  std::string error;
+  auto sketches = ParseSketches(ReadFile(kSketches), &error);
+  if (!sketches) {
+    std::fprintf(stderr, "%s: %s\n", kSketches.c_str(), error.c_str());
+    return 1;
+  }
+  fs::create_directories(kSolutions);
+  for (const SolutionSketch& s : *sketches) {
+    Replay r = s.ToReplay();
+    if (!r.Save(SolutionPath(s.level).string(), &error)) {
+      std::fprintf(stderr, "level %d: %s\n", s.level, error.c_str());
+      return 1;
+    }
+    std::printf("level %d: %zu frames\n", s.level, r.frames.size());
+  }
+  return 0;
+}
+
+// The drawn strokes of a replay, in world points, as the drawing step samples them.
+std::vector<std::vector<Vector2>> StrokesOf(const Replay& r) {
+  std::vector<std::vector<Vector2>> strokes;
+  bool drawing = false;
+  for (const ReplayFrame& f : r.frames) {
+    if (f.flags & ReplayFrame::kPressed) {
+      strokes.emplace_back();
+      drawing = true;
+      continue;
+    }
+    if (drawing && (f.flags & ReplayFrame::kHeld)) {
+      Vector2 w = ScreenToWorld(f.position);
+      if (strokes.back().empty() || !(strokes.back().back() == w)) strokes.back().push_back(w);
+    }
+    if (f.flags & ReplayFrame::kReleased) drawing = false;
+  }
+  std::erase_if(strokes, [](auto& s) { return s.size() < 2; });
+  return strokes;
+}
+
+// Stamps a soft disc into an RGBA canvas (bottom-left origin), keeping the stronger alpha.
+void Stamp(std::vector<uint8_t>& px, int w, int h, float cx, float cy, float r, engine::Color c) {
+  for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
+    for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
+      if (x < 0 || y < 0 || x >= w || y >= h) continue;
+      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      float a = std::clamp(r - d + 0.5f, 0.0f, 1.0f) * c.a;
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      uint8_t na = static_cast<uint8_t>(a * 255);
+      if (na <= p[3]) continue;
+      p[0] = static_cast<uint8_t>(c.r * 255);
+      p[1] = static_cast<uint8_t>(c.g * 255);
+      p[2] = static_cast<uint8_t>(c.b * 255);
+      p[3] = na;
+    }
+}
+
+int Hints() {
+  const std::string levelsFile = (kResources / "Json/LevelsData.json").string();
+  std::vector<LevelData> levels = LevelRecords::ReadAll(ReadFile(levelsFile));
+  fs::create_directories(kResources / "Hints");
+  engine::Engine engine;  // textures encode PNG through the engine's renderer
+  engine.AddSystem(engine::RenderSystem::CreateHeadless());
+  for (LevelData& level : levels) {
+    std::string error;
+    auto replay = Replay::Load(SolutionPath(level.levelNumber).string(), &error);
+    if (!replay) {
+      std::fprintf(stderr, "level %d: no solution (%s)\n", level.levelNumber, error.c_str());
+      continue;
+    }
+    auto strokes = StrokesOf(*replay);
+    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (auto& s : strokes)
+      for (Vector2 p : s) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      }
+    if (strokes.empty()) continue;
+    const float ppu = content::kPixelsPerUnit;
+    const float pad = 0.15f;
+    const int w = static_cast<int>(std::ceil((hi.x - lo.x + 2 * pad) * ppu));
+    const int h = static_cast<int>(std::ceil((hi.y - lo.y + 2 * pad) * ppu));
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+    const engine::Color ink = engine::Color::FromBytes(255, 128, 48, 235);
+    // A dashed line with a slight wobble and a pen that thickens and thins, as if drawn.
+    for (auto& s : strokes) {
+      float along = 0;
+      for (size_t i = 1; i < s.size(); ++i) {
+        Vector2 a = s[i - 1], b = s[i];
+        float len = (b - a).Magnitude();
+        Vector2 dir = (b - a).Normalized();
+        Vector2 normal{-dir.y, dir.x};
+        for (float t = 0; t < len; t += 0.004f) {
+          float u = along + t;
+          if (std::fmod(u, 0.2f) > 0.12f) continue;
+          float wobble = 0.012f * std::sin(u * 23.0f) + 0.006f * std::sin(u * 61.0f);
+          Vector2 p = a + dir * t + normal * wobble;
+          float radius = (0.026f + 0.006f * std::sin(u * 11.0f)) * ppu;
+          Stamp(px, w, h, (p.x - lo.x + pad) * ppu, (p.y - lo.y + pad) * ppu, radius, ink);
+        }
+        along += len;
+      }
+    }
+    engine::Texture2D tex(w, h);
+    std::vector<uint8_t> bottomUp(px);
+    tex.SetPixels32(bottomUp);
+    tex.Apply();
+    auto png = tex.EncodeToPNG();
+    std::ofstream out(kResources / ("Hints/hint" + std::to_string(level.levelNumber) + ".png"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    level.hintData.position = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+    level.hintData.rotation = engine::Quaternion::identity();
+    level.hintData.scale = {1, 1};
+    std::printf("level %d: hint %d x %d at (%.2f, %.2f)\n", level.levelNumber, w, h,
+                level.hintData.position.x, level.hintData.position.y);
+  }
+  std::string text;
+  for (size_t i = 0; i < levels.size(); ++i) text += (i ? ";\n" : "") + LevelRecords::ToJson(levels[i]);
+  std::ofstream(levelsFile, std::ios::binary) << text;
+  return 0;
+}
+
+const char* OutcomeName(PlayResult::Outcome o) {
+  return o == PlayResult::Outcome::Won ? "won" : o == PlayResult::Outcome::Lost ? "lost" : "unfinished";
+}
+
+int Check(int only) {
+  std::vector<LevelData> levels = LevelRecords::ReadAll(ReadFile(kResources / "Json/LevelsData.json"));
+  int failures = 0;
+  for (const LevelData& level : levels) {
+    if (only && level.levelNumber != only) continue;
+    // Every check starts from an empty store.
+    fs::path data = fs::temp_directory_path() / ("nimbrel-pipeline-" + std::to_string(level.levelNumber));
+    fs::remove_all(data);
+    engine::Application::SetDataFolder(data);
+    std::string error;
+    auto replay = Replay::Load(SolutionPath(level.levelNumber).string(), &error);
+    PlayResult solved;
+    if (replay) solved = PlayReplay(*replay, {15, nullptr, ""});
+    Replay tap;
+    tap.level = level.levelNumber;
+    for (int i = 0; i < 20; ++i) tap.frames.push_back({0, {540, 200}});
+    tap.frames.push_back({ReplayFrame::kPressed | ReplayFrame::kHeld, {540, 200}});
+    tap.frames.push_back({ReplayFrame::kReleased, {540, 200}});
+    PlayResult tapped = PlayReplay(tap, {15, nullptr, ""});
+    bool ok = replay && solved.outcome == PlayResult::Outcome::Won &&
+              tapped.outcome != PlayResult::Outcome::Won;
+    failures += !ok;
+    std::printf("level %2d: solution %s in %.2f s, tap %s%s\n", level.levelNumber,
+                replay ? OutcomeName(solved.outcome) : "missing", solved.gameTime, OutcomeName(tapped.outcome),
+                ok ? "" : "   <-- FIX");
+    fs::remove_all(data);
+  }
+  return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Debug::SetStderrLevel(engine::LogLevel::Warning);
+  engine::Resources::SetRoot(kResources);
+  std::string cmd = argc > 1 ? argv[1] : "";
+  if (cmd == "solutions") return Solutions();
+  if (cmd == "hints") return Hints();
+  if (cmd == "check") return Check(argc > 2 ? std::atoi(argv[2]) : 0);
+  std::fprintf(stderr, "usage: level_pipeline solutions | hints | check [level]\n");
+  return 2;
+}
