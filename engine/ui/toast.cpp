@@ -25,8 +25,13 @@ void Toast::ShowMessage(std::string text) {
   Debug::Log("Toast: {}", text);
   Toast* t = gInstance.Get();
   if (!t) {
-    Canvas* canvas = Canvas::Create("Toast", kSortingOrder);
-    DontDestroyOnLoad(canvas->gameObject());
+    Canvas* canvas = Canvas::CreatePersistentOverlay("Toast", kSortingOrder);
+    // Made inside a scene builder, the object moved out of that scene before the builder
+    // woke its roots; wake it now.
+    if (GameObject* root = canvas->gameObject(); !root->activeInHierarchy()) {
+      root->SetActive(false);
+      root->SetActive(true);
+    }
     GameObject* panel = Canvas::CreateChild(*canvas->gameObject(), "Panel", {900, 130});
     RectTransform::Of(*panel).Set({0.5f, 0}, {0.5f, 0}, {0, 260}, {900, 130});
     auto* bg = panel->AddComponent<Image>();

@@ -118,4 +118,20 @@ TEST_F(RectTransformTest, ToastShowsEachMessageForAboutTwoSeconds) {
   EXPECT_EQ(t->GetComponentInChildren<Text>(), nullptr);  // the panel is hidden
 }
 
+TEST_F(RectTransformTest, ToastAskedForWhileASceneIsBuiltStillShows) {
+  SceneManager::RegisterScene("ToastScene", [](Scene&) {
+    GameObject::Create("Something");
+    Toast::ShowMessage("built");
+  });
+  SceneManager::LoadScene("ToastScene");
+  Frames(2);
+  Toast* t = Toast::instance();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->gameObject()->activeInHierarchy());
+  EXPECT_EQ(t->currentMessage(), "built");
+  Text* label = t->gameObject()->GetComponentInChildren<Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "built");
+}
+
 }  // namespace
