@@ -25,19 +25,21 @@ struct Builder {
     return std::clamp(static_cast<int>(std::ceil(std::fabs(angle) * std::sqrt(std::max(r, 0.5f)) / 1.2f)), 1, 24);
   }
 
-  // Fan around `centre` from the edge vertex `from` to the edge vertex `to` (both at radius
-  // r), sweeping `sweep` radians. Returns nothing: the end vertices already exist.
-  void Arc(int centre, Vector2 c, int from, Vector2 fromDir, float sweep, int to, float r, SDL_Color edge) {
+  // An arc of radius r about c from the edge vertex `from` to the edge vertex `to`,
+  // sweeping `sweep` radians, filled as a fan from `pivot` (the centre, or for a solid cap
+  // one end of the arc, so the cap meets its segment along one whole edge: a T-junction
+  // there would leave pinholes in the fill).
+  void Arc(int pivot, Vector2 c, int from, Vector2 fromDir, float sweep, int to, float r, SDL_Color edge) {
     const int steps = Steps(sweep, r);
     const float start = std::atan2(fromDir.y, fromDir.x);
     int prev = from;
     for (int s = 1; s < steps; ++s) {
       const float a = start + sweep * static_cast<float>(s) / static_cast<float>(steps);
       int cur = Add({c.x + std::cos(a) * r, c.y + std::sin(a) * r}, edge);
-      Tri(centre, prev, cur);
+      if (pivot != prev) Tri(pivot, prev, cur);
       prev = cur;
     }
-    Tri(centre, prev, to);
+    if (pivot != to && pivot != prev) Tri(pivot, prev, to);
   }
 };
 
@@ -53,6 +55,9 @@ void BuildLineMesh(std::span<const LinePoint> pts, float edgeAlpha, std::vector<
   const size_t n = pts.size();
   if (n == 0) return;
   Builder b{vertices, indices};
+  // A solid line needs no centre line inside its segments: two triangles a segment, half of
+  // what the fading glow takes. Its joins then fill the wedge between the segment ends.
+  const bool solid = edgeAlpha >= 1.0f;
   constexpr float kPi = 3.14159265358979f;
 
   if (n == 1) {  // a dot
@@ -89,14 +94,14 @@ void BuildLineMesh(std::span<const LinePoint> pts, float edgeAlpha, std::vector<
       inL = outL;
       inR = outR;
       // Start cap: half a circle behind the first point, from the right edge to the left.
-      b.Arc(centre, c, outR, -nrm, -kPi, outL, h, edge);
+      b.Arc(solid ? outL : centre, c, outR, -nrm, -kPi, outL, h, edge);
     } else if (i + 1 == n) {
       const Vector2 nrm{-dPrev.y, dPrev.x};
       inL = b.Add(c + nrm * h, edge);
       inR = b.Add(c - nrm * h, edge);
       outL = inL;
       outR = inR;
-      b.Arc(centre, c, inL, nrm, -kPi, inR, h, edge);
+      b.Arc(solid ? inR : centre, c, inL, nrm, -kPi, inR, h, edge);
     } else {
       const Vector2 n0{-dPrev.y, dPrev.x}, n1{-dNext.y, dNext.x};
       const float turn = Cross(dPrev, dNext);
@@ -117,19 +122,30 @@ void BuildLineMesh(std::span<const LinePoint> pts, float edgeAlpha, std::vector<
           const int m = b.Add(c + mitre * len, edge);
           const int a0 = b.Add(c - n0 * h, edge);
           const int a1 = b.Add(c - n1 * h, edge);
+          if (solid) {
+            b.Tri(m, a0, centre);
+            b.Tri(m, centre, a1);
+          }
           b.Arc(centre, c, a0, -n0, sweep, a1, h, edge);
           inL = m, inR = a0, outL = m, outR = a1;
         } else {
           const int m = b.Add(c - mitre * len, edge);
           const int a0 = b.Add(c + n0 * h, edge);
           const int a1 = b.Add(c + n1 * h, edge);
+          if (solid) {
+            b.Tri(m, a0, centre);
+            b.Tri(m, centre, a1);
+          }
           b.Arc(centre, c, a0, n0, sweep, a1, h, edge);
           inL = a0, inR = m, outL = a1, outR = m;
         }
       }
     }
 
-    if (i > 0) {
+    if (i > 0 && solid) {
+      b.Tri(prevL, prevR, inR);
+      b.Tri(prevL, inR, inL);
+    } else if (i > 0) {
       // The segment from the previous point: a left half and a right half, so that the
       // colour can fall off from the centre line.
       b.Tri(prevL, prevCentre, centre);

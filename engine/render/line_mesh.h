@@ -2,9 +2,9 @@
 
 // Triangles for a thick polyline in pixel space: a centre vertex per point and an edge on
 // each side, round joins on the outside of every turn, a mitre on the inside, round caps.
-// Each segment is two halves meeting on the centre line, so at a join the halves of both
-// segments share the centre and the inner mitre, and only the outer wedge needs filling:
-// nothing is covered twice, which keeps translucent glows even.
+// A fading strip makes each segment of two halves meeting on the centre line, so at a join
+// the halves of both segments share the centre and the inner mitre and only the outer wedge
+// needs filling: nothing is covered twice, which keeps translucent glows even.
 // With edgeAlpha 0 the colour fades from the centre line to the edges (the glow).
 
 #include <SDL.h>

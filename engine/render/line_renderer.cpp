@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 // Strength of the glow at the centre line, as a fraction of the emission colour's alpha.
-constexpr float kGlowAlpha = 0.55f;
+// The glow layer is composited with ordinary alpha blending, which applies the alpha twice
+// (once drawing into the layer, once compositing it): 0.85 at the centre shows as about 0.7.
+constexpr float kGlowAlpha = 0.85f;
 }  // namespace
 
 void LineRenderer::SetPositionCount(int count) {
@@ -38,27 +40,28 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::SetPositions(const std::vector<Vector3>& positions) { points_ = positions; }
 
-void LineRenderer::Render(const RenderView& view) {
+// Points in pixels of `view`. Points closer than `minSpacing` pixels to the last kept one add
+// nothing but triangles, so they are merged (the last point always stays). Returns false
+// when the line lies wholly outside the view.
+bool LineRenderer::Collect(const RenderView& view, float widthScale, float minSpacing, const Color* color) {
+  mesh_.clear();
   const size_t n = points_.size();
-  if (n < 2) return;
+  if (n < 2) return false;
   const Transform& t = transform();
   const Vector3 pos = t.position();
   const Quaternion rot = t.rotation();
   const Vector3 scale = t.lossyScale();
   const Color tint = material_.color();
-
-  // Points in pixels; points closer than half a pixel to the last kept one add nothing but
-  // trouble to the joins, so they are merged (the last point always stays).
-  mesh_.clear();
+  const float minSq = minSpacing * minSpacing;
   float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, maxHalf = 0;
   for (size_t i = 0; i < n; ++i) {
     const Vector3 p = points_[i];
     const Vector3 world = useWorldSpace ? p : pos + rot * Vector3::Scale(p, scale);
     const Vector2 px = view.ToPixel(world);
     const float f = static_cast<float>(i) / static_cast<float>(n - 1);
-    LinePoint lp{px, 0.5f * Mathf::Lerp(startWidth, endWidth, f) * view.pixelsPerUnit,
-                 ToSdlColor(Color::Lerp(startColor, endColor, f) * tint)};
-    if (!mesh_.empty() && (mesh_.back().position - px).SqrMagnitude() < 0.25f) {
+    LinePoint lp{px, 0.5f * widthScale * Mathf::Lerp(startWidth, endWidth, f) * view.pixelsPerUnit,
+                 ToSdlColor(color ? *color : Color::Lerp(startColor, endColor, f) * tint)};
+    if (!mesh_.empty() && (mesh_.back().position - px).SqrMagnitude() < minSq) {
       if (i + 1 == n) mesh_.back() = lp;
       continue;
     }
@@ -69,35 +72,41 @@ void LineRenderer::Render(const RenderView& view) {
     maxY = std::max(maxY, px.y);
     maxHalf = std::max(maxHalf, lp.halfWidth);
   }
-  const bool glow = material_.IsKeywordEnabled("_EMISSION");
-  const float margin = maxHalf * (glow ? glowWidthScale : 1.0f);
-  if (maxX + margin < 0 || maxY + margin < 0 || minX - margin > static_cast<float>(view.width) ||
-      minY - margin > static_cast<float>(view.height))
-    return;
+  return !(maxX + maxHalf < 0 || maxY + maxHalf < 0 || minX - maxHalf > static_cast<float>(view.width) ||
+           minY - maxHalf > static_cast<float>(view.height));
+}
 
+bool LineRenderer::HasGlow() const {
+  if (points_.size() < 2 || !material_.IsKeywordEnabled("_EMISSION")) return false;
+  const Color e = material_.GetColor("_EmissionColor");
+  return e.a > 0 && (e.r > 0 || e.g > 0 || e.b > 0);
+}
+
+void LineRenderer::RenderGlow(const RenderView& view) {
+  if (!HasGlow()) return;
+  const Color emission = material_.GetColor("_EmissionColor");
+  // HDR emission colours brighten the glow; the hue is kept.
+  const float peak = std::max({emission.r, emission.g, emission.b, 1.0f});
+  const Color g{emission.r / peak, emission.g / peak, emission.b / peak, Mathf::Clamp01(emission.a * kGlowAlpha * peak)};
+  // The glow is soft, so its points can lie further apart: fewer, larger triangles.
+  const float glowHalf = 0.5f * glowWidthScale * std::max(startWidth, endWidth) * view.pixelsPerUnit;
+  if (!Collect(view, glowWidthScale, std::max(0.5f, 0.5f * glowHalf), &g)) return;
   RenderSystem& rs = *view.system;
-  if (glow) {
-    const Color emission = material_.GetColor("_EmissionColor");
-    if (emission.a > 0 && (emission.r > 0 || emission.g > 0 || emission.b > 0)) {
-      // HDR emission colours brighten the glow; the hue is kept.
-      const float peak = std::max({emission.r, emission.g, emission.b, 1.0f});
-      Color g{emission.r / peak, emission.g / peak, emission.b / peak,
-              Mathf::Clamp01(emission.a * kGlowAlpha * peak)};
-      const SDL_Color gc = ToSdlColor(g);
-      const size_t m = mesh_.size();
-      for (size_t i = 0; i < m; ++i) {
-        LinePoint lp = mesh_[i];
-        lp.halfWidth *= glowWidthScale;
-        lp.color = gc;
-        mesh_.push_back(lp);
-      }
-      BuildLineMesh(std::span<const LinePoint>(mesh_.data() + m, m), 0.0f, rs.vertices(), rs.indices());
-      rs.Flush(nullptr);
-      mesh_.resize(m);
-    }
-  }
-  BuildLineMesh(mesh_, 1.0f, rs.vertices(), rs.indices());
+  BuildLineMesh(mesh_, 0.0f, rs.vertices(), rs.indices());
   rs.Flush(nullptr);
+}
+
+void LineRenderer::Render(const RenderView& view) {
+  if (!Collect(view, 1.0f, 0.5f, nullptr)) return;
+  RenderSystem& rs = *view.system;
+  BuildLineMesh(mesh_, 1.0f, rs.vertices(), rs.indices());
+  // Opaque lines skip blending: the software renderer then fills triangles in place
+  // instead of through a temporary surface per triangle.
+  const Color tint = material_.color();
+  const bool opaque = startColor.a * tint.a >= 1.0f && endColor.a * tint.a >= 1.0f;
+  if (opaque) SDL_SetRenderDrawBlendMode(rs.sdl(), SDL_BLENDMODE_NONE);
+  rs.Flush(nullptr);
+  if (opaque) SDL_SetRenderDrawBlendMode(rs.sdl(), SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine

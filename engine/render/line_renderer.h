@@ -2,7 +2,8 @@
 
 // A polyline drawn as a triangle strip with round joins and caps. Width and colour run from
 // the start values to the end values along the points. With the material's "_EMISSION"
-// keyword on, a soft glow in "_EmissionColor" is drawn under the line.
+// keyword on, a soft glow in "_EmissionColor" is drawn under the line (in the camera's glow
+// layer, under everything the camera draws).
 
 #include <vector>
 
@@ -34,8 +35,12 @@ class LineRenderer : public Renderer2D {
   void SetMaterial(const Material& m) { material_ = m; }
 
   void Render(const RenderView& view) override;
+  bool HasGlow() const override;
+  void RenderGlow(const RenderView& view) override;
 
  private:
+  bool Collect(const RenderView& view, float widthScale, float minSpacing, const Color* color);
+
   std::vector<Vector3> points_;
   std::vector<LinePoint> mesh_;  // reused per draw
   Material material_;

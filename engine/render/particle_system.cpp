@@ -74,26 +74,17 @@ void ParticleSystem::Render(const RenderView& view) {
   RenderSystem& rs = *view.system;
   SDL_Texture* dot = rs.SoftDot();
   if (!dot) return;
-  auto& v = rs.vertices();
-  auto& idx = rs.indices();
   for (const Particle& p : particles_) {
     const float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
     Color c = main.startColor;
     if (life > kFadeStart) c.a *= 1 - (life - kFadeStart) / (1 - kFadeStart);
-    const SDL_Color sc = ToSdlColor(c);
     const Vector2 px = view.ToPixel({p.position.x, p.position.y, 0});
     const float r = 0.5f * p.size * view.pixelsPerUnit;
     if (px.x + r < 0 || px.y + r < 0 || px.x - r > static_cast<float>(view.width) ||
         px.y - r > static_cast<float>(view.height))
       continue;
-    const int base = static_cast<int>(v.size());
-    v.push_back({{px.x - r, px.y - r}, sc, {0, 0}});
-    v.push_back({{px.x + r, px.y - r}, sc, {1, 0}});
-    v.push_back({{px.x + r, px.y + r}, sc, {1, 1}});
-    v.push_back({{px.x - r, px.y + r}, sc, {0, 1}});
-    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    rs.CopyTexture(dot, nullptr, SDL_FRect{px.x - r, px.y - r, 2 * r, 2 * r}, ToSdlColor(c));
   }
-  rs.Flush(dot);
 }
 
 }  // namespace engine

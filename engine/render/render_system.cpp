@@ -61,6 +61,7 @@ RenderSystem::~RenderSystem() {
   // The renderer frees every texture made on it; textures that outlive it must not.
   if (liveGeneration_ == generation_) liveGeneration_ = 0;
   softDot_ = nullptr;
+  glowLayers_.clear();
   backend_.reset();
 }
 
@@ -133,8 +134,41 @@ void RenderSystem::RenderCamera(Camera& camera) {
     if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
     return a.second > b.second;
   });
+  bool glow = false;
+  for (auto& entry : drawList_) glow = glow || entry.first->HasGlow();
+  if (glow) {
+    constexpr int kGlowDivisor = 4;
+    RenderView glowView = view;
+    glowView.width = (view.width + kGlowDivisor - 1) / kGlowDivisor;
+    glowView.height = (view.height + kGlowDivisor - 1) / kGlowDivisor;
+    glowView.pixelsPerUnit = view.pixelsPerUnit * static_cast<float>(glowView.height) / static_cast<float>(view.height);
+    if (RenderTexture* layer = GlowLayer(glowView.width, glowView.height)) {
+      SetTarget(layer);
+      Clear(Color::clear());
+      for (auto& entry : drawList_)
+        if (entry.first->HasGlow()) entry.first->RenderGlow(glowView);
+      SetTarget(camera.targetTexture);
+      CopyTexture(layer->GpuTarget(), nullptr,
+                  SDL_FRect{0, 0, static_cast<float>(view.width), static_cast<float>(view.height)}, {255, 255, 255, 255});
+    }
+  }
   for (auto& entry : drawList_) entry.first->Render(view);
   SDL_SetRenderTarget(renderer_, previous);
+}
+
+RenderTexture* RenderSystem::GlowLayer(int width, int height) {
+  for (auto& layer : glowLayers_)
+    if (layer->width() == width && layer->height() == height) return layer.get();
+  // One per target size seen; a few at most (the screen, the end-of-level picture).
+  if (glowLayers_.size() >= 4) glowLayers_.erase(glowLayers_.begin());
+  glowLayers_.push_back(std::make_unique<RenderTexture>(width, height));
+  SDL_Texture* tex = glowLayers_.back()->GpuTarget();
+  if (!tex) {
+    glowLayers_.pop_back();
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return glowLayers_.back().get();
 }
 
 void RenderSystem::AddOverlay(RenderOverlay* overlay, int order) {
@@ -194,15 +228,43 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
   }
   SDL_Texture* gpu = texture.GpuTexture();
   if (!gpu) return;
+  const SDL_Color c = ToSdlColor(tint);
+
+  // Rectangles, turned or not, go through the copy path: in the software renderer it is
+  // several times faster than textured triangles. Only skewed quads need the geometry.
+  const Vector2 top = corners[1] - corners[0], side = corners[3] - corners[0];
+  const float topLen = top.Magnitude(), sideLen = side.Magnitude();
+  if (topLen > 0 && sideLen > 0 && std::fabs(Vector2::Dot(top, side)) < 1e-3f * topLen * sideLen &&
+      (corners[2] - corners[1] - side).SqrMagnitude() < 1e-2f) {
+    const SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(h - (source.y + source.height))),
+                       static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
+    const Vector2 mid = (corners[0] + corners[2]) * 0.5f;
+    const SDL_FRect dst{mid.x - topLen * 0.5f, mid.y - sideLen * 0.5f, topLen, sideLen};
+    // With y pointing down, an unmirrored quad has top × side > 0.
+    const bool mirrored = top.x * side.y - top.y * side.x < 0;
+    const double angle = std::atan2(top.y, top.x) * 180.0 / 3.14159265358979;
+    CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return;
+  }
+
   const float u0 = source.x / w, u1 = (source.x + source.width) / w;
   const float v0 = (h - (source.y + source.height)) / h, v1 = (h - source.y) / h;
   const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   vertices_.clear();
   indices_.clear();
-  SDL_Color c = ToSdlColor(tint);
   for (int i = 0; i < 4; ++i) vertices_.push_back({{corners[i].x, corners[i].y}, c, uv[i]});
   indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
   Flush(gpu);
+}
+
+void RenderSystem::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, SDL_Color tint,
+                               double angle, SDL_RendererFlip flip) {
+  if (!texture || !renderer_) return;
+  SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(texture, tint.a);
+  if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, texture, source, &dest);
+  else SDL_RenderCopyExF(renderer_, texture, source, &dest, angle, nullptr, flip);
+  ++drawCalls_;
 }
 
 SDL_Texture* RenderSystem::SoftDot() {

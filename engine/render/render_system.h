@@ -56,6 +56,11 @@ class Renderer2D : public Behaviour {
  public:
   int sortingOrder = 0;
   virtual void Render(const RenderView& view) = 0;
+  // Glows are drawn first, into a layer of a quarter of the target's resolution that is
+  // then scaled over the background: they are soft anyway, and at a sixteenth of the
+  // pixels the software renderer can afford them.
+  virtual bool HasGlow() const { return false; }
+  virtual void RenderGlow(const RenderView& /*view*/) {}
 };
 
 class RenderSystem : public EngineSystem {
@@ -96,6 +101,9 @@ class RenderSystem : public EngineSystem {
   void FillQuad(const Vector2 corners[4], Color color);
   // `source` in texture pixels with the bottom-left origin, as Sprite::rect.
   void DrawTexture(Texture2D& texture, Rect source, const Vector2 corners[4], Color tint);
+  // An SDL texture into `dest`, turned by `angle` degrees clockwise about its centre.
+  void CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, SDL_Color tint,
+                   double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE);
   // Vertex and index scratch space reused between draws; fill, then Flush.
   std::vector<SDL_Vertex>& vertices() { return vertices_; }
   std::vector<int>& indices() { return indices_; }
@@ -117,6 +125,7 @@ class RenderSystem : public EngineSystem {
     int order;
   };
   SDL_Texture* TargetFor(RenderTexture* target);
+  RenderTexture* GlowLayer(int width, int height);
 
   std::unique_ptr<RenderBackend> backend_;
   SDL_Renderer* renderer_ = nullptr;
@@ -127,6 +136,7 @@ class RenderSystem : public EngineSystem {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   SDL_Texture* softDot_ = nullptr;
+  std::vector<std::unique_ptr<RenderTexture>> glowLayers_;
   int drawCalls_ = 0, drawCallsLastFrame_ = 0;
 };
 

@@ -152,8 +152,9 @@ TEST_F(RenderTest, EmissionDrawsASoftGlowUnderTheLineInTheEmissionColour) {
   glowing->material().EnableKeyword("_EMISSION");
   glowing->material().SetColor("_EmissionColor", {0, 1, 0, 1});
   Capture();
-  // Half width 0.05; the glow reaches 4 widths across, so 0.2 to each side.
-  const Color near = At({0, -2 + 0.08f}), far = At({0, -2 + 0.16f}), beyond = At({0, -2 + 0.3f});
+  // Half width 0.05; the glow reaches 4 widths across, 0.2 to each side (a little more once
+  // its quarter-resolution layer is scaled up).
+  const Color near = At({0, -2 + 0.08f}), far = At({0, -2 + 0.16f}), beyond = At({0, -2 + 0.45f});
   EXPECT_TRUE(Near(At({0, -2}), Color::white())) << "the line itself stays in its colour";
   EXPECT_GT(near.g, 0.15f);
   EXPECT_LT(near.r, 0.02f);
