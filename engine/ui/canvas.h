@@ -76,4 +76,8 @@ class RectMask2D : public Behaviour {
   static bool PassesMasks(const GameObject& obj, Vector2 p);
 };
 
+// The same rectangular clip under the name scenes often use for picture frames; it does not
+// cut to the shape of a sprite.
+class Mask : public RectMask2D {};
+
 }  // namespace engine

@@ -76,6 +76,9 @@ void EventSystem::Send(GameObject* target, void (Component::*hook)(const Pointer
 // The frame ----------------------------------------------------------------------------
 
 void EventSystem::OnInput() {
+  // Joining the renderer here, before any render step, means the first frame shows the UI.
+  if (!renderer_) renderer_ = std::make_unique<CanvasRenderer>();
+  renderer_->Attach();
   Canvas::LayoutAll();
   InputSystem& in = Engine::Get().input();
   const Vector2 p = in.pointerPosition;

@@ -86,6 +86,7 @@ void InputField::DeactivateInputField() {
 void InputField::InsertText(std::string_view utf8) {
   if (!focused_) return;
   composition_.clear();
+  focusTime_ = Time::time;  // the caret shows at once after typing
   std::string add(utf8);
   // Line breaks end nothing here; a one-line field drops them.
   std::erase_if(add, [](char c) { return c == '\n' || c == '\r'; });

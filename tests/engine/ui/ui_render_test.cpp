@@ -12,6 +12,7 @@
 #include "engine/render/textures.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -67,6 +68,32 @@ TEST_F(UIRenderTest, ChineseTextLeavesInk) {
     if (k.ink) EXPECT_GT(ink, 200) << k.text;
     else EXPECT_EQ(ink, 0) << "'" << k.text << "'";
   }
+}
+
+TEST_F(UIRenderTest, FocusedFieldShowsABlinkingCaret) {
+  Canvas* c = Canvas::Create("C");
+  GameObject* obj = Canvas::CreateChild(*c->gameObject(), "Field", {600, 100});  // 240..840 × 910..1010
+  obj->AddComponent<Image>()->color = Color::white();
+  auto* field = obj->AddComponent<InputField>();
+  field->colors.pressedColor = Color::white();  // only the caret may leave ink
+  GameObject* label = Canvas::CreateChild(*obj, "Text", {560, 100});
+  Text* t = label->AddComponent<Text>();
+  t->alignment = TextAnchor::MiddleLeft;
+  t->color = Color::black();
+  field->textComponent = t;
+  const Rect box{240, 910, 600, 100};
+  Frame();  // the very first frame already shows the canvas
+  EXPECT_EQ(InkPixels(box, Color::white()), 0);
+  driver->SetScript({{true, {540, 960}}, {false, {540, 960}}});
+  Frame();
+  ASSERT_TRUE(field->isFocused());
+  const int on = InkPixels(box, Color::white());
+  EXPECT_GT(on, 100);  // a 3 × 58 bar at the left edge
+  Frames(36);          // 0.6 s later the caret is in its off half
+  EXPECT_EQ(InkPixels(box, Color::white()), 0);
+  EventSystem::current()->SendTextInput("码");
+  Frame();             // a key shows the caret again, after the new character
+  EXPECT_GT(InkPixels(box, Color::white()), on);
 }
 
 TEST_F(UIRenderTest, TestCanvasScreenshot) {
