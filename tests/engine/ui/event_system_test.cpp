@@ -292,4 +292,51 @@ TEST_F(ScrollTest, ItemsOutsideTheViewportTakeNoPress) {
   EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(ScrollTest, MovementTypesAndInertia) {
+  using MT = engine::ScrollRect::MovementType;
+  // The content is dragged 350 to the right (from where the drag began), past its start.
+  struct Case {
+    const char* name;
+    MT type;
+    bool inertia;
+    float afterRelease;  // content x right after the release
+    float settled;       // and two seconds later
+  };
+  const Case cases[] = {
+      {"unrestricted stays where dropped", MT::Unrestricted, false, 350, 350},
+      {"clamped never passes the edge", MT::Clamped, false, 0, 0},
+      {"elastic springs back to the edge", MT::Elastic, false, -1, 0},
+  };
+  for (const auto& c : cases) {
+    scroll->movementType = c.type;
+    scroll->inertia = c.inertia;
+    scroll->content->SetAnchoredPosition({0, 0});
+    std::vector<PointerFrame> s;
+    for (int i = 0; i <= 8; ++i) s.push_back({true, {300.0f + 50 * i, 560}});
+    s.push_back({false, {700, 560}});
+    driver->SetScript(s);
+    Frames(10);
+    float x = scroll->content->anchoredPosition().x;
+    if (c.afterRelease >= 0) EXPECT_NEAR(x, c.afterRelease, 1e-3f) << c.name;
+    else EXPECT_GT(x, 0) << c.name;  // past the edge, held back by the rubber band
+    Frames(120);
+    EXPECT_NEAR(scroll->content->anchoredPosition().x, c.settled, 0.5f) << c.name;
+  }
+  // With inertia a quick flick keeps going after the release and slows to a stop.
+  scroll->movementType = MT::Unrestricted;
+  scroll->inertia = true;
+  scroll->content->SetAnchoredPosition({0, 0});
+  driver->SetScript({{true, {900, 560}}, {true, {850, 560}}, {true, {800, 560}}, {true, {750, 560}},
+                     {false, {750, 560}}});
+  Frames(5);
+  float released = scroll->content->anchoredPosition().x;
+  Frames(30);
+  float later = scroll->content->anchoredPosition().x;
+  EXPECT_LT(later, released - 100);
+  Frames(300);
+  float stopped = scroll->content->anchoredPosition().x;
+  Frame();
+  EXPECT_EQ(scroll->content->anchoredPosition().x, stopped);
+}
+
 }  // namespace
