@@ -6,12 +6,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
 
 namespace {
+
+// Larger than any target or picture the game makes; beyond it a size is a mistake, and
+// allocating it could take the process down.
+constexpr int kMaxSide = 16384;
+bool BadSize(int w, int h) { return w < 1 || h < 1 || w > kMaxSide || h > kMaxSide; }
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 
@@ -49,8 +56,8 @@ SDL_RWops* VectorWriter(std::vector<uint8_t>& out) {
 // Texture2D ------------------------------------------------------------------------------
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChain*/)
-    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
-  if (width < 1 || height < 1) Debug::LogError("Texture2D of {} × {} pixels: made 1 × 1 instead", width, height);
+    : width_(BadSize(width, height) ? 1 : width), height_(BadSize(width, height) ? 1 : height), format_(format) {
+  if (BadSize(width, height)) Debug::LogError("Texture2D of {} × {} pixels: made 1 × 1 instead", width, height);
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
   if (!hasAlpha())
     for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
@@ -125,8 +132,12 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
 void Texture2D::Apply() { gpuStale_ = true; }
 
 void Texture2D::Reinitialize(int width, int height) {
-  width_ = std::max(1, width);
-  height_ = std::max(1, height);
+  if (BadSize(width, height)) {
+    Debug::LogError("Texture2D cannot take {} × {} pixels", width, height);
+    return;
+  }
+  width_ = width;
+  height_ = height;
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, hasAlpha() ? 0 : 255);
   if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(gpu_);
   gpu_ = nullptr;
@@ -160,7 +171,7 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
 }
 
 bool Texture2D::LoadSurface(SDL_Surface* surface) {
-  if (!surface) return false;
+  if (!surface || BadSize(surface->w, surface->h)) return false;
   const bool sourceAlpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) return false;
@@ -233,12 +244,16 @@ TemporaryPool& Pool() {
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depth)
-    : width_(std::max(1, width)), height_(std::max(1, height)), depth_(depth) {
-  if (width < 1 || height < 1) Debug::LogError("RenderTexture of {} × {} pixels: made 1 × 1 instead", width, height);
+    : width_(BadSize(width, height) ? 1 : width), height_(BadSize(width, height) ? 1 : height), depth_(depth) {
+  if (BadSize(width, height)) Debug::LogError("RenderTexture of {} × {} pixels: made 1 × 1 instead", width, height);
 }
 
 RenderTexture::~RenderTexture() {
   if (active == this) active = nullptr;
+  // A camera still pointing here would draw into freed memory next frame.
+  if (Engine* e = Engine::Current())
+    for (Component* c : e->components())
+      if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->targetTexture == this) cam->targetTexture = nullptr;
   if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(gpu_);
 }
 

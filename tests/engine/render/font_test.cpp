@@ -44,27 +44,39 @@ TEST_F(FontTest, MeasuringGrowsWithTextAndSize) {
 TEST_F(FontTest, DrawnTextColoursTheTargetWhereItWasDrawn) {
   engineInstance->AddSystem(RenderSystem::CreateHeadless());
   RenderSystem& rs = *RenderSystem::Get();
-  RenderTexture target(400, 100);
-  rs.SetTarget(&target);
-  rs.Clear(Color::black());
   Font* font = Font::Default();
   ASSERT_TRUE(font);
-  Vector2 drawn = font->Draw("中文 Text", 48, {0, 1, 0, 1}, {10, 20});
-  EXPECT_GT(drawn.x, 100);
-  rs.SetTarget(nullptr);
+  struct Case {
+    const char* text;
+    Color ink, paper;
+  };
+  const Case cases[] = {{"中文 Text", {0, 1, 0, 1}, Color::black()},
+                        {"码", Color::black(), Color::white()},
+                        {"Level 3", {1, 0, 0, 1}, Color::white()}};
+  for (const auto& c : cases) {
+    RenderTexture target(400, 100);
+    rs.SetTarget(&target);
+    rs.Clear(c.paper);
+    Vector2 drawn = font->Draw(c.text, 48, c.ink, {10, 20});
+    EXPECT_GT(drawn.x, 30) << c.text;
+    rs.SetTarget(nullptr);
 
-  std::vector<uint8_t> px(400 * 100 * 4);
-  ASSERT_TRUE(rs.ReadPixels(&target, {0, 0, 400, 100}, px.data()));
-  int greenInside = 0, litOutside = 0;
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 400; ++x) {
-      const uint8_t* p = &px[(y * 400 + x) * 4];
-      const bool inside = x >= 10 && x < 10 + drawn.x && y >= 20 && y < 20 + drawn.y;
-      if (inside && p[1] > 128 && p[0] < 40) ++greenInside;
-      if (!inside && (p[0] | p[1] | p[2])) ++litOutside;
-    }
-  EXPECT_GT(greenInside, 200);
-  EXPECT_EQ(litOutside, 0);
+    std::vector<uint8_t> px(400 * 100 * 4);
+    ASSERT_TRUE(rs.ReadPixels(&target, {0, 0, 400, 100}, px.data()));
+    const SDL_Color ink = ToSdlColor(c.ink), paper = ToSdlColor(c.paper);
+    int inkInside = 0, markedOutside = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const uint8_t* p = &px[(y * 400 + x) * 4];
+        const bool inside = x >= 10 && x < 10 + drawn.x && y >= 20 && y < 20 + drawn.y;
+        const bool isInk = std::abs(p[0] - ink.r) < 40 && std::abs(p[1] - ink.g) < 40 && std::abs(p[2] - ink.b) < 40;
+        const bool isPaper = p[0] == paper.r && p[1] == paper.g && p[2] == paper.b;
+        if (inside && isInk) ++inkInside;
+        if (!inside && !isPaper) ++markedOutside;
+      }
+    EXPECT_GT(inkInside, 100) << c.text;
+    EXPECT_EQ(markedOutside, 0) << c.text;
+  }
 }
 
 TEST_F(FontTest, AnUnreadableFontFileIsEmptyWithAnErrorLine) {

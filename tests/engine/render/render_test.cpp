@@ -227,6 +227,16 @@ TEST_F(RenderTest, AScreenSizedViewRenderedIntoA260PixelTargetIs146By260) {
   EXPECT_EQ(decoded.GetPixel(73, 130), shot.GetPixel(73, 130));
 }
 
+TEST_F(RenderTest, ACameraForgetsATargetThatIsDestroyed) {
+  {
+    RenderTexture temporary(64, 64);
+    camera->targetTexture = &temporary;
+    Frame();
+  }
+  EXPECT_EQ(camera->targetTexture, nullptr);
+  Frame();  // draws to the screen, not into freed memory
+}
+
 TEST_F(RenderTest, TheScreenShowsTheMainCameraAndCapturesAt1080By1920) {
   camera->targetTexture = nullptr;
   camera->backgroundColor = {0, 0, 1, 1};

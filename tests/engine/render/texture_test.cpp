@@ -134,6 +134,17 @@ TEST_F(PictureFilesTest, AMissingOrBrokenPictureIsEmptyWithOneErrorLine) {
   }
 }
 
+TEST(TextureTest, ImpossibleSizesMakeOnePixelWithAnErrorLine) {
+  for (auto [w, h] : {std::pair{0, 4}, std::pair{-3, -3}, std::pair{100000, 100000}}) {
+    LogCapture log;
+    Texture2D t(w, h);
+    RenderTexture rt(w, h);
+    EXPECT_EQ(t.width() * t.height(), 1);
+    EXPECT_EQ(rt.width() * rt.height(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  }
+}
+
 TEST(TextureTest, SpritesMustLieInsideTheirTexture) {
   auto tex = std::make_shared<Texture2D>(8, 4);
   struct Case {
