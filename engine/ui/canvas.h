@@ -4,6 +4,7 @@
 // reference space and is shown scaled to the window by the renderer, so layout never depends
 // on the window's size. Canvases draw in ascending sortingOrder; at equal order, those of
 // the persistent scene (the dialogs and the loading overlay) draw above the scene's own.
+// A canvas inside another canvas's tree draws and takes hits as part of that tree.
 
 #include <string>
 #include <vector>
