@@ -222,6 +222,11 @@ void EventSystem::SendKey(UIKey key) {
 }
 
 bool EventSystem::HandleSdlEvent(const SDL_Event& e) {
+  // Escape that cancelled an edit must not also reach the game as the back key.
+  if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_ESCAPE && swallowEscapeUp_) {
+    swallowEscapeUp_ = false;
+    return true;
+  }
   if (!FocusedField()) return false;
   switch (e.type) {
     case SDL_TEXTINPUT: SendTextInput(e.text.text); return true;
@@ -236,7 +241,10 @@ bool EventSystem::HandleSdlEvent(const SDL_Event& e) {
         case SDLK_END: SendKey(UIKey::End); return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: SendKey(UIKey::Return); return true;
-        case SDLK_ESCAPE: SendKey(UIKey::Escape); return true;
+        case SDLK_ESCAPE:
+          SendKey(UIKey::Escape);
+          swallowEscapeUp_ = true;
+          return true;
         default: return false;
       }
     }

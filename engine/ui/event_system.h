@@ -106,6 +106,7 @@ class EventSystem : public EngineSystem {
   PointerEventData pointer_;
   bool pressing_ = false;
   bool pressWentToControl_ = false;
+  bool swallowEscapeUp_ = false;
   Ref<GameObject> hovered_;
   Ref<GameObject> selected_;
   std::vector<Ref<Canvas>> canvases_;

@@ -112,6 +112,16 @@ TEST_F(InputFieldTest, SdlEventsReachTheField) {
   EXPECT_TRUE(es().HandleSdlEvent(e));
   EXPECT_EQ(submitted, (std::vector<std::string>{"码"}));
   EXPECT_FALSE(es().HandleSdlEvent(e));  // no field has the focus now
+
+  // Escape cancels the edit, and its release does not go on to be the back key.
+  Focus();
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  EXPECT_TRUE(es().HandleSdlEvent(e));
+  e.type = SDL_KEYUP;
+  EXPECT_TRUE(es().HandleSdlEvent(e));
+  EXPECT_FALSE(es().HandleSdlEvent(e));  // a later Escape is the game's again
 }
 
 TEST_F(InputFieldTest, SubmitCancelAndPressingElsewhereEndTheEdit) {
