@@ -72,6 +72,7 @@ BENCHMARK(BM_RenderFrame)
     ->Args({0, 200, 0})
     ->Args({0, 0, 100})
     ->Args({1, 0, 100})
+    ->Args({1, 0, 1})
     ->Args({0, 0, 0})
     ->Unit(benchmark::kMillisecond);
 

@@ -90,7 +90,7 @@ void LineRenderer::RenderGlow(const RenderView& view) {
   const Color g{emission.r / peak, emission.g / peak, emission.b / peak, Mathf::Clamp01(emission.a * kGlowAlpha * peak)};
   // The glow is soft, so its points can lie further apart: fewer, larger triangles.
   const float glowHalf = 0.5f * glowWidthScale * std::max(startWidth, endWidth) * view.pixelsPerUnit;
-  if (!Collect(view, glowWidthScale, std::max(0.5f, 0.5f * glowHalf), &g)) return;
+  if (!Collect(view, glowWidthScale, std::max(0.5f, glowHalf), &g)) return;
   RenderSystem& rs = *view.system;
   BuildLineMesh(mesh_, 0.0f, rs.vertices(), rs.indices());
   rs.Flush(nullptr);

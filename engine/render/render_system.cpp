@@ -138,18 +138,34 @@ void RenderSystem::RenderCamera(Camera& camera) {
   for (auto& entry : drawList_) glow = glow || entry.first->HasGlow();
   if (glow) {
     constexpr int kGlowDivisor = 4;
+    constexpr float kScale = static_cast<float>(kGlowDivisor);
     RenderView glowView = view;
-    glowView.width = (view.width + kGlowDivisor - 1) / kGlowDivisor;
-    glowView.height = (view.height + kGlowDivisor - 1) / kGlowDivisor;
-    glowView.pixelsPerUnit = view.pixelsPerUnit * static_cast<float>(glowView.height) / static_cast<float>(view.height);
+    glowView.width = (view.width + kGlowDivisor - 1) / kGlowDivisor + 1;
+    glowView.height = (view.height + kGlowDivisor - 1) / kGlowDivisor + 1;
+    glowView.pixelsPerUnit = view.pixelsPerUnit / kScale;
     if (RenderTexture* layer = GlowLayer(glowView.width, glowView.height)) {
       SetTarget(layer);
       Clear(Color::clear());
+      trackBounds_ = true;
+      boundsMin_ = {1e30f, 1e30f};
+      boundsMax_ = {-1e30f, -1e30f};
       for (auto& entry : drawList_)
         if (entry.first->HasGlow()) entry.first->RenderGlow(glowView);
+      trackBounds_ = false;
       SetTarget(camera.targetTexture);
-      CopyTexture(layer->GpuTarget(), nullptr,
-                  SDL_FRect{0, 0, static_cast<float>(view.width), static_cast<float>(view.height)}, {255, 255, 255, 255});
+      // Only the part that holds glows is scaled up, by exactly the divisor and centred, so
+      // layer and target agree about where each world point is.
+      const int x0 = std::max(0, static_cast<int>(std::floor(boundsMin_.x)) - 1);
+      const int y0 = std::max(0, static_cast<int>(std::floor(boundsMin_.y)) - 1);
+      const int x1 = std::min(glowView.width, static_cast<int>(std::ceil(boundsMax_.x)) + 1);
+      const int y1 = std::min(glowView.height, static_cast<int>(std::ceil(boundsMax_.y)) + 1);
+      if (x1 > x0 && y1 > y0) {
+        const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+        const SDL_FRect dst{view.width * 0.5f + (x0 - glowView.width * 0.5f) * kScale,
+                            view.height * 0.5f + (y0 - glowView.height * 0.5f) * kScale, src.w * kScale,
+                            src.h * kScale};
+        CopyTexture(layer->GpuTarget(), &src, dst, {255, 255, 255, 255});
+      }
     }
   }
   for (auto& entry : drawList_) entry.first->Render(view);
@@ -197,6 +213,11 @@ void RenderSystem::Clear(Color color) {
 }
 
 void RenderSystem::Flush(SDL_Texture* texture) {
+  if (trackBounds_)
+    for (const SDL_Vertex& v : vertices_) {
+      boundsMin_ = {std::min(boundsMin_.x, v.position.x), std::min(boundsMin_.y, v.position.y)};
+      boundsMax_ = {std::max(boundsMax_.x, v.position.x), std::max(boundsMax_.y, v.position.y)};
+    }
   if (!vertices_.empty() && renderer_) {
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.empty() ? nullptr : indices_.data(), static_cast<int>(indices_.size()));

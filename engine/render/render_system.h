@@ -137,6 +137,8 @@ class RenderSystem : public EngineSystem {
   std::vector<int> indices_;
   SDL_Texture* softDot_ = nullptr;
   std::vector<std::unique_ptr<RenderTexture>> glowLayers_;
+  bool trackBounds_ = false;  // while glows draw: the area their vertices cover
+  Vector2 boundsMin_, boundsMax_;
   int drawCalls_ = 0, drawCallsLastFrame_ = 0;
 };
 
