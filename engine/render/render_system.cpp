@@ -52,6 +52,8 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(st
   vertices_.reserve(4096);
   indices_.reserve(8192);
   if (renderer_) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(renderer_, backend_->screen());
   }

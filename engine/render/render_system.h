@@ -84,6 +84,7 @@ class RenderSystem : public EngineSystem {
   void OnFrameEnd() override;
 
   SDL_Renderer* sdl() const { return renderer_; }
+  bool software() const { return software_; }
   int screenWidth() const { return kScreenWidth; }
   int screenHeight() const { return kScreenHeight; }
 
@@ -130,6 +131,7 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<RenderBackend> backend_;
   SDL_Renderer* renderer_ = nullptr;
   uint64_t generation_ = 0;
+  bool software_ = true;
   std::vector<Overlay> overlays_;
   std::vector<Camera*> cameras_;
   std::vector<std::pair<Renderer2D*, float>> drawList_;

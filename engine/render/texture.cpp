@@ -217,6 +217,9 @@ SDL_Texture* Texture2D::GpuTexture() {
       return nullptr;
     }
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    // Art is drawn scaled and turned; filtering keeps its edges smooth. The software
+    // renderer filters four times slower, so headless pictures stay unfiltered.
+    if (!rs->software()) SDL_SetTextureScaleMode(gpu_, SDL_ScaleModeLinear);
     gpuRenderer_ = live;
     gpuStale_ = true;
   }
