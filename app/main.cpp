@@ -1,26 +1,39 @@
-// The game's program: a real window on the desktop, or headless frame by frame.
+// The game's program: a real window on the desktop, or headless frame by frame; plays a level
+// by hand, records it, or replays a recorded play.
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "game/gameplay/game_manager.h"
+#include "game/replay/play_session.h"
+#include "game/replay/replay.h"
+#include "game/replay/replay_input.h"
 #include "game/scenes/render_test_scene.h"
-#include "game/scenes/ui_test_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/ui_test_scene.h"
+#include "game/version.h"
 
 namespace {
 
-int RunHeadless(const std::string& scene, int frames, const std::filesystem::path& screenshot) {
+// Exit codes of a replay: the outcome, or a file that could not be used.
+enum ReplayExit { kWon = 0, kLost = 1, kUnfinished = 2, kBadFile = 3 };
+
+int RunHeadless(const std::string& scene, int level, int frames, const std::filesystem::path& screenshot) {
   engine::Engine e;
   e.AddSystem(engine::RenderSystem::CreateHeadless());
-  engine::SceneManager::LoadScene(scene);
+  if (level > 0) nimbrel::StartPlay(level);
+  else engine::SceneManager::LoadScene(scene);
   engine::HeadlessDriver driver(e);
   for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) driver.RunFrame();
   int rc = 0;
@@ -29,30 +42,113 @@ int RunHeadless(const std::string& scene, int frames, const std::filesystem::pat
   return rc;
 }
 
+std::filesystem::path SolutionFile(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.json", level);
+  return engine::Resources::root().parent_path() / "Editor/Solutions" / name;
+}
+
+int RunReplay(const std::string& file, int autoplayLevel, bool trace, float seconds, const std::string& screenshot) {
+  std::string error;
+  auto replay = nimbrel::Replay::Load(file, &error);
+  if (!replay) {
+    std::fprintf(stderr, "error: cannot replay %s: %s\n", file.c_str(), error.c_str());
+    return kBadFile;
+  }
+  if (autoplayLevel > 0) replay->level = autoplayLevel;
+  nimbrel::PlayOptions options;
+  options.seconds = seconds;
+  options.trace = trace ? stdout : nullptr;
+  options.screenshotPath = screenshot;
+  nimbrel::PlayResult r = nimbrel::PlayReplay(*replay, options);
+  if (!r.levelFound) {
+    std::fprintf(stderr, "error: cannot replay %s: level %d does not exist\n", file.c_str(), replay->level);
+    return kBadFile;
+  }
+  using O = nimbrel::PlayResult::Outcome;
+  const char* how = r.outcome == O::Won ? "won" : r.outcome == O::Lost ? "lost" : "not finished";
+  std::printf("level %d: %s in %.2f s of game time\n", replay->level, how, r.gameTime);
+  return r.outcome == O::Won ? kWon : r.outcome == O::Lost ? kLost : kUnfinished;
+}
+
+// Records the player's input from the first frame of the play until the level ends, or the
+// window closes first.
+struct Recording {
+  std::string path;
+  nimbrel::Replay replay;
+  bool saved = false;
+  uint64_t endToken = 0;
+
+  void Save() {
+    if (saved) return;
+    saved = true;
+    std::string error;
+    if (!replay.Save(path, &error)) engine::Debug::LogError("The recording was not saved: {}", error);
+    else engine::Debug::Log("Recorded {} frames to {}", replay.frames.size(), path);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Nimbrel: draw lines, bring the balls together."};
-  bool headless = false;
-  int frames = -1;
-  std::string screenshot;
+  bool headless = false, trace = false;
+  int frames = -1, level = 0, autoplay = 0;
+  float seconds = 20;
+  std::string screenshot, replayFile, recordFile;
   std::string scene = nimbrel::kFirstScene;
   app.add_flag("--headless", headless, "Run with no display and no sound, frame by frame");
   app.add_option("--frames", frames, "Frames to run (headless: 600 by default; windowed: until closed)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", screenshot, "Write the last frame as a 1080 x 1920 PNG");
   app.add_option("--scene", scene, "Scene to start in");
+  app.add_option("--level", level, "Start straight in this level")->check(CLI::PositiveNumber);
+  app.add_option("--record", recordFile, "With --level in the window: record the play to this replay file");
+  app.add_option("--replay", replayFile, "Headless: play this replay file (exit 0 won, 1 lost, 2 unfinished, 3 bad file)");
+  app.add_option("--autoplay", autoplay, "Headless: play this level's recorded solution")->check(CLI::PositiveNumber);
+  app.add_flag("--trace", trace, "With --replay or --autoplay: print every game event");
+  app.add_option("--seconds", seconds, "Game time a replay may take (default 20)")->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
 
   engine::Resources::SetProgramPath(argv[0]);
   nimbrel::RegisterGameScenes();
   nimbrel::RegisterRenderTestScene();
   nimbrel::RegisterUITestScene();
-  if (headless) return RunHeadless(scene, frames < 0 ? 600 : frames, screenshot);
+
+  if (autoplay > 0 || !replayFile.empty()) {
+    engine::AudioDevice::UseSilentDriver();
+    if (replayFile.empty()) replayFile = SolutionFile(autoplay).string();
+    return RunReplay(replayFile, autoplay, trace, seconds, screenshot);
+  }
+  if (headless) {
+    engine::AudioDevice::UseSilentDriver();
+    return RunHeadless(scene, level, frames < 0 ? 600 : frames, screenshot);
+  }
 
   engine::WindowOptions options;
-  options.firstScene = scene;
+  options.firstScene = level > 0 ? "" : scene;
   options.frames = frames < 0 ? 0 : frames;
   options.screenshot = screenshot;
+  Recording recording;
+  if (level > 0) {
+    if (!recordFile.empty()) {
+      // A recording plays back frame by frame, so the window runs on the replay's frame time.
+      recording.path = recordFile;
+      recording.replay.level = level;
+      recording.replay.gameVersion = nimbrel::GameVersion();
+      options.fixedDt = recording.replay.dt;
+    }
+    options.onStart = [&](engine::Engine& e) {
+      nimbrel::StartPlay(level);
+      if (recording.path.empty()) return;
+      e.AddSystem(std::make_unique<nimbrel::ReplayRecorder>(recording.replay, /*skipFrames=*/1));
+      recording.endToken = nimbrel::GameManager::GameEnded.Subscribe([&](bool, bool) { recording.Save(); });
+    };
+    options.onEnd = [&](engine::Engine&) {
+      if (recording.path.empty()) return;
+      nimbrel::GameManager::GameEnded.Unsubscribe(recording.endToken);
+      recording.Save();
+    };
+  }
   return engine::RunWindowed(options);
 }

@@ -81,6 +81,9 @@ void DontDestroyOnLoad(GameObject* obj) {
       break;
     }
   obj->scene_ = to;
+  // An object made persistent while its scene is still being built would otherwise wait for
+  // that scene's wake-up, which only reaches the scene's own roots.
+  obj->RefreshActive();
 }
 
 // Scene loads advance once a frame, in request order. A single-mode load destroys the

@@ -187,6 +187,7 @@ int RunWindowed(const WindowOptions& options) {
     engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
     engine.input().SetSource(std::make_unique<SdlInputSource>(window));
     if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
+    if (options.onStart) options.onStart(engine);
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -194,7 +195,8 @@ int RunWindowed(const WindowOptions& options) {
     bool closing = false;
     while (rc == 0 && !Application::quitRequested()) {
       const Uint64 start = SDL_GetPerformanceCounter();
-      engine.RunFrame(static_cast<float>(static_cast<double>(start - last) / frequency));
+      engine.RunFrame(options.fixedDt > 0 ? options.fixedDt
+                                          : static_cast<float>(static_cast<double>(start - last) / frequency));
       last = start;
       ++frame;
       if (options.frames > 0 && frame >= options.frames && !closing) {
@@ -213,6 +215,7 @@ int RunWindowed(const WindowOptions& options) {
       }
     }
     Application::NotifyQuit();
+    if (options.onEnd) options.onEnd(engine);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();

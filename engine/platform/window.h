@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The desktop window: SDL2 with an accelerated renderer, the 1080 × 1920 screen scaled to
 // fit and letterboxed, and SDL's mouse, touch, keys and window events fed to the engine.
 
@@ -12,6 +14,8 @@
 #include "engine/input/input.h"
 
 namespace engine {
+
+class Engine;
 
 // Where the design screen sits inside a window of some size.
 struct Letterbox {
@@ -50,6 +54,11 @@ struct WindowOptions {
   std::string firstScene;
   int frames = 0;                    // > 0: close the window after this many frames
   std::filesystem::path screenshot;  // written after the last frame when set
+  // > 0: every frame advances exactly this much game time (recordings replay frame by frame).
+  float fixedDt = 0;
+  // Called once the engine exists (after firstScene was asked for), and before it goes.
+  std::function<void(Engine&)> onStart;
+  std::function<void(Engine&)> onEnd;
 };
 
 // Opens the window, runs the game in it until it quits, and returns the exit code.

@@ -14,6 +14,10 @@ void ReplayInput::Poll(engine::InputSystem& input) {
 }
 
 void ReplayRecorder::OnInput() {
+  if (skip_ > 0) {
+    --skip_;
+    return;
+  }
   const engine::InputSystem& in = engine::Engine::Get().input();
   uint8_t flags = 0;
   if (in.pointerPressed) flags |= ReplayFrame::kPressed;

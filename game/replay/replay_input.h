@@ -22,15 +22,18 @@ class ReplayInput : public engine::InputSource {
   size_t next_ = 0;
 };
 
-// Appends the input of every frame, as the input system resolved it, to `replay`.
+// Appends the input of every frame, as the input system resolved it, to `replay`. The
+// first `skipFrames` frames are not recorded: a play's input starts on the frame after the
+// one that loads its scene, as a replay feeds it.
 class ReplayRecorder : public engine::EngineSystem {
  public:
-  explicit ReplayRecorder(Replay& replay) : replay_(replay) {}
+  ReplayRecorder(Replay& replay, int skipFrames = 0) : replay_(replay), skip_(skipFrames) {}
   int order() const override { return -1000; }  // before the UI takes the input
   void OnInput() override;
 
  private:
   Replay& replay_;
+  int skip_;
 };
 
 }  // namespace nimbrel

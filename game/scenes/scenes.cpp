@@ -30,15 +30,20 @@ class BootLoader : public Behaviour {
 }  // namespace
 
 void BuildPersistentComponents() {
+  // Made asleep so that the scene's values are in place when the stores wake and read the
+  // preference store.
   GameObject* stores = GameObject::Create("Stores");
+  stores->SetActive(false);
   auto* coins = stores->AddComponent<CoinsManager>();
   coins->initialCoins = 100;
   auto* hearts = stores->AddComponent<Corbel::CoinManager>();
   hearts->initialCoins = 3;
   hearts->selectedPair = content::DefaultBallPair();
   hearts->selectedColor = content::DefaultLineColor();
+  stores->SetActive(true);
 
   GameObject* sound = GameObject::Create("SoundManager");
+  sound->SetActive(false);
   sound->AddComponent<AudioSource>();
   auto* sounds = sound->AddComponent<Corbel::SoundManager>();
   sounds->background.clip = AudioClip::Load("background");
@@ -48,6 +53,7 @@ void BuildPersistentComponents() {
   sounds->gameOver.clip = AudioClip::Load("gameOver");
   sounds->tick.clip = AudioClip::Load("tick");
   sound->AddComponent<Corbel::Utilities>();
+  sound->SetActive(true);
 }
 
 namespace {

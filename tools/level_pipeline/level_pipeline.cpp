@@ -4,6 +4,7 @@
 //                              level record's hintData placed over them
 //   level_pipeline check [N]   plays every solution (or level N's) and a bare tap, and says
 //                              how each ended
+//   level_pipeline shot N S F  the screen after S seconds of level N's solution, as PNG F
 // Paths are those of the source tree; run it from anywhere.
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -208,14 +210,32 @@ int Check(int only) {
   return failures ? 1 : 0;
 }
 
+// The screen after `seconds` of level `level`'s solution (or the end, if sooner).
+int Shot(int level, float seconds, const std::string& out) {
+  std::string error;
+  auto replay = Replay::Load(SolutionPath(level).string(), &error);
+  if (!replay) {
+    std::fprintf(stderr, "level %d: %s\n", level, error.c_str());
+    return 1;
+  }
+  fs::path data = fs::temp_directory_path() / "nimbrel-pipeline-shot";
+  fs::remove_all(data);
+  engine::Application::SetDataFolder(data);
+  PlayResult r = PlayReplay(*replay, {seconds, nullptr, out});
+  std::printf("level %d: %s at %.2f s\n", level, OutcomeName(r.outcome), r.gameTime);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Debug::SetStderrLevel(engine::LogLevel::Warning);
+  engine::AudioDevice::UseSilentDriver();
   engine::Resources::SetRoot(kResources);
   std::string cmd = argc > 1 ? argv[1] : "";
   if (cmd == "solutions") return Solutions();
   if (cmd == "hints") return Hints();
+  if (cmd == "shot" && argc > 4) return Shot(std::atoi(argv[2]), std::strtof(argv[3], nullptr), argv[4]);
   if (cmd == "check") return Check(argc > 2 ? std::atoi(argv[2]) : 0);
   std::fprintf(stderr, "usage: level_pipeline solutions | hints | check [level]\n");
   return 2;
