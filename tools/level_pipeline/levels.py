@@ -29,11 +29,12 @@ level(7, (-2.2, -0.05), (2.1, -0.3),
       [ob("Conveyor", -1.3, -0.5, 0, 1, 1, 0, 60), ob("Pillar", 0.4, -1.6), ob("PlatformShort", 2.05, -0.75),
        ob("Lava", 0.8, -4.6, 0, 1.5, 1)],
       [{"points": [[0.28, -0.5], [1.6, -0.5]]}])
-# 8: catch the pink ball onto the slope; it presses the switch, the wire over the blue ball goes.
-level(8, (-2.2, 3.0), (2.2, -3.0),
-      [ob("Block", -2.3, -0.7), ob("PlatformLong", 0.2, -1.0, -8), ob("Switch", 0.5, -0.69, -8),
-       ob("PlatformShort", 2.0, -3.5), ob("Wire", 2.0, -2.3), ob("Spikes", -1.0, -4.7, 0, 2, 1)],
-      [{"points": [[-2.75, 0.2], [-1.25, -0.45]]}])
+# 8: a wedge starts the pink ball rolling; it presses the switch and the wire over the blue
+# ball goes.
+level(8, (-2.3, 1.2), (1.9, -3.0),
+      [ob("PlatformShort", -2.05, -0.3), ob("PlatformLong", 0.2, -1.0, -8), ob("Switch", 0.5, -0.69, -8),
+       ob("PlatformShort", 2.0, -3.5), ob("Wire", 2.0, -2.3), ob("Pillar", 2.65, -2.0), ob("Spikes", -1.0, -4.7, 0, 2, 1)],
+      [{"points": [[-2.7, 0.45], [-1.4, -0.05], [-2.7, -0.05], [-2.7, 0.38]]}])
 # 9: a V on two blocks keeps both balls out of the lava.
 level(9, (-2.0, 3.0), (1.6, 3.5),
       [ob("Block", -1.5, -2.2), ob("Block", 1.5, -2.2), ob("Lava", -1.0, -4.6), ob("Lava", 1.0, -4.6)],
@@ -43,12 +44,13 @@ level(10, (-1.2, 3.5), (1.2, 3.5),
       [ob("Bumper", -0.9, 1.6), ob("Bumper", 0.9, 1.6), ob("SpikeBall", 0, -3.2), ob("Spikes", 0, -4.7, 0, 4, 1),
        ob("Pillar", -2.2, -2.0), ob("Pillar", 2.2, -2.0)],
       [{"points": [[-2.7, -0.3], [-1.2, -0.95], [0.0, -1.1], [1.2, -0.95], [2.7, -0.3]]}])
-# 11: the belt runs left, towards the edge: a wall keeps the pink ball for the blue one.
-level(11, (0.8, -0.05), (-1.4, 2.5),
-      [ob("Conveyor", -0.6, -0.5, 0, 1, 1, 1, 80), ob("Lava", -1.8, -4.6)],
-      [{"points": [[-1.9, 0.8], [-1.9, -0.28], [-1.2, -0.28]]}])
-# 12: bridge the gap, and let the pink ball press the switch to clear the wire on the way.
-level(12, (-2.2, 0.4), (2.3, -1.2),
-      [ob("PlatformShort", -1.75, -0.3, -12), ob("Switch", -1.3, -0.25, -12), ob("PlatformShort", 1.7, -1.6),
-       ob("Wire", 1.7, -0.6, 0, 1, 1), ob("Pillar", 0.2, -2.3), ob("Lava", 0, -4.6, 0, 2, 1)],
-      [{"points": [[-0.95, -0.55], [0.8, -1.25]]}])
+# 11: the belt runs left this time; bridge the far end over to the blue ball.
+level(11, (2.2, -0.05), (-2.1, -0.3),
+      [ob("Conveyor", 1.3, -0.5, 0, 1, 1, 1, 60), ob("Pillar", -0.4, -1.6), ob("PlatformShort", -2.05, -0.75),
+       ob("Lava", -0.8, -4.6, 0, 1.5, 1), ob("Bumper", 1.6, 2.2)],
+      [{"points": [[-0.28, -0.5], [-1.6, -0.5]]}])
+# 12: bridge the gap; the pink ball clears the live wire on its way down by pressing the switch.
+level(12, (-1.85, 0.9), (2.2, 0.4),
+      [ob("PlatformShort", -1.75, -0.3, -12), ob("PlatformShort", 1.75, -0.3, 12), ob("Pillar", 0, -1.35),
+       ob("Switch", -1.78, 0.06, -12), ob("Wire", 0, 1.15, 90), ob("Lava", 0, -4.6, 0, 2, 1)],
+      [{"points": [[-1.15, -0.1], [1.15, -0.1]]}])
