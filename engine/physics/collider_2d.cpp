@@ -29,7 +29,9 @@ float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return b2Cross(a - o, b - o); }
 
 // Convex hull (anticlockwise, no collinear points) of at most eight points.
 int ConvexHull(b2Vec2* pts, int n, b2Vec2* hull) {
-  std::sort(pts, pts + n, [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto less = [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && less(pts[j], pts[j - 1]); --j) std::swap(pts[j], pts[j - 1]);
   int k = 0;
   for (int i = 0; i < n; ++i) {
     while (k >= 2 && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;

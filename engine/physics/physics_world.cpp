@@ -186,6 +186,7 @@ void PhysicsWorld::RemoveBody(RigidBody2D& rb) {
     QueueCollider(*c);
   }
   rb.colliders_.clear();
+  ++removals_;
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
   SwapRemove(bodies_, &rb, rb.listIndex_);
@@ -307,6 +308,7 @@ void PhysicsWorld::Attach(Collider2D& c, RigidBody2D* rb) {
 void PhysicsWorld::Detach(Collider2D& c) {
   if (!c.fixture_) return;
   assert(!world_->IsLocked());
+  ++removals_;
   if (RigidBody2D* rb = c.body_) {
     if (rb->body_) rb->body_->DestroyFixture(c.fixture_);
     SwapRemove(rb->colliders_, &c, c.listIndex_);
@@ -464,37 +466,37 @@ Vector2 LinearVelocity(const RigidBody2D* rb) {
   return {v.x, v.y};
 }
 
-// Calls `f` on every component of `obj` while the object and the two sides stay alive; a
-// callback may destroy any of them.
-template <typename Alive, typename F> void SendTo(GameObject* obj, const Alive& alive, const F& f) {
-  if (!obj) return;
-  Ref<GameObject> ref = obj;
-  for (size_t i = 0;; ++i) {
-    GameObject* o = ref.Get();
-    if (!o || !o->activeInHierarchy() || !alive()) return;
-    const auto& comps = o->components();
-    if (i >= comps.size()) return;
-    f(*comps[i]);
-  }
-}
-
 }  // namespace
 
 void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D& b, b2Contact* contact) {
   RigidBody2D* ra = a.body_;
   RigidBody2D* rb = b.body_;
-  Ref<Collider2D> refA = &a, refB = &b;
-  Ref<RigidBody2D> refRa = ra, refRb = rb;
-  auto alive = [&] {
-    return refA.Get() && refB.Get() && (!ra || refRa.Get()) && (!rb || refRb.Get());
-  };
   GameObject* objA[2] = {a.gameObject(), ra && ra->gameObject() != a.gameObject() ? ra->gameObject() : nullptr};
   GameObject* objB[2] = {b.gameObject(), rb && rb->gameObject() != b.gameObject() ? rb->gameObject() : nullptr};
+  // A callback may destroy or switch off either side. Anything that could invalidate the
+  // pointers below removes a fixture or a body first, so while `removals_` stands still
+  // the handles need no look-up.
+  const uint64_t seen = removals_;
+  Ref<Collider2D> refA = &a, refB = &b;
+  Ref<RigidBody2D> refRa = ra, refRb = rb;
+  auto sendTo = [&](GameObject* obj, const auto& call) {
+    if (!obj) return;
+    Ref<GameObject> ref = obj;
+    for (size_t i = 0;; ++i) {
+      if (removals_ != seen && (!ref.Get() || !refA.Get() || !refB.Get() || (ra && !refRa.Get()) ||
+                                (rb && !refRb.Get())))
+        return;
+      if (!obj->activeInHierarchy()) return;
+      const auto& comps = obj->components();
+      if (i >= comps.size()) return;
+      call(*comps[i]);
+    }
+  };
 
   if (trigger) {
     auto sendSide = [&](GameObject* const* objs, Collider2D& other) {
       for (int k = 0; k < 2; ++k)
-        SendTo(objs[k], alive, [&](Component& comp) {
+        sendTo(objs[k], [&](Component& comp) {
           if (phase == Phase::Exit) comp.OnTriggerExit2D(other);
           else comp.OnTriggerEnter2D(other);
         });
@@ -531,7 +533,7 @@ void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D&
   }
   auto sendSide = [&](GameObject* const* objs, const Collision2D& payload) {
     for (int k = 0; k < 2; ++k)
-      SendTo(objs[k], alive, [&](Component& comp) {
+      sendTo(objs[k], [&](Component& comp) {
         switch (phase) {
           case Phase::Enter: comp.OnCollisionEnter2D(payload); break;
           case Phase::Stay: comp.OnCollisionStay2D(payload); break;

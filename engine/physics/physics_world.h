@@ -110,6 +110,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Event> delivering_;
   int touching_ = 0;
   int step_ = 0;
+  uint64_t removals_ = 0;  // fixtures and bodies taken out so far
 };
 
 }  // namespace engine
