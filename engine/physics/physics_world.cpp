@@ -143,6 +143,11 @@ void PhysicsWorld::Flush() {
 // Bodies --------------------------------------------------------------------------------
 
 void PhysicsWorld::CreateBody(RigidBody2D& rb) {
+  if (rb.gameObject()->GetComponent<RigidBody2D>() != &rb) {
+    Debug::LogError("RigidBody2D on '{}': the object already has a body; this one is ignored",
+                    rb.name());
+    return;
+  }
   Transform& t = rb.transform();
   const Vector3 p = t.position();
   const float angle = ZRadians(t.rotation());

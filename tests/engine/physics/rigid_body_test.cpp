@@ -117,6 +117,11 @@ TEST_F(RigidBodyTest, ExplicitMassIsKeptWhenAutoMassIsOff) {
   LogCapture log;
   body->SetMass(-1);
   EXPECT_TRUE(log.Contains("mass must be positive", LogLevel::Error));
+  // A second body on the same object is refused, not simulated twice.
+  go->AddComponent<RigidBody2D>();
+  EXPECT_FLOAT_EQ(body->mass(), 3.14159265f);
+  EXPECT_TRUE(log.Contains("already has a body", LogLevel::Error));
+  EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 1);
 }
 
 TEST_F(RigidBodyTest, ForceChangesVelocityByForceOverMassTimesStep) {
