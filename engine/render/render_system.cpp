@@ -92,7 +92,7 @@ RenderSystem* RenderSystem::Get() {
 uint64_t RenderSystem::liveGeneration() { return liveGeneration_; }
 
 void RenderSystem::OnRender() {
-  if (!renderer_) return;
+  if (!renderer_ || !drawScreen) return;
   drawCalls_ = 0;
   cameras_.clear();
   for (Component* c : Engine::Get().components())

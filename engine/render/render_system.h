@@ -120,6 +120,10 @@ class RenderSystem : public EngineSystem {
 
   int drawCallsLastFrame() const { return drawCallsLastFrame_; }
 
+  // Off: frames draw nothing to the screen (headless plays that only need the outcome and
+  // the end picture, which a camera renders on its own); Camera::Render still draws.
+  bool drawScreen = true;
+
  private:
   struct Overlay {
     RenderOverlay* overlay;

@@ -115,7 +115,10 @@ uint64_t HashBodies() {
 PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   PlayResult result;
   Engine engine;
-  engine.AddSystem(RenderSystem::CreateHeadless());
+  auto renderer = RenderSystem::CreateHeadless();
+  // The screen is drawn only when a picture of it was asked for.
+  renderer->drawScreen = !options.screenshotPath.empty();
+  engine.AddSystem(std::move(renderer));
   RegisterGameScenes();
 
   Tracer tracer(options.trace);

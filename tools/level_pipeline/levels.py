@@ -12,7 +12,8 @@ level(3, (-1.2, 1.0), (1.1, -3.0),
       [{"points": [[-1.45, -1.8], [0.35, -2.9], [-1.45, -2.9], [-1.45, -1.95]]}])
 # 4: a wall at the foot of the slope stops both balls before the lava.
 level(4, (-1.9, 0.9), (-0.6, 2.4),
-      [ob("PlatformLong", -0.7, 0.0, -10), ob("Lava", 1.6, -4.6, 0, 1, 1), ob("Ramp", -2.0, -3.5)],
+      [ob("PlatformLong", -0.7, 0.0, -10), ob("Lava", 1.6, -4.6, 0, 1, 1), ob("Ramp", -2.0, -3.5),
+       ob("Box", -1.6, -2.85, 26.6)],
       [{"points": [[0.6, 0.7], [0.6, 0.08], [-0.2, 0.2]]}])
 # 5: bridge the valley over the spiked ball.
 level(5, (-1.85, 1.2), (1.85, 1.2),
