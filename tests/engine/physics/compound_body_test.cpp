@@ -198,6 +198,55 @@ TEST_F(CompoundBodyTest, DeactivatingAndReactivatingKeepsTheWorldClean) {
   EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 0);
 }
 
+// Tears down physics from its own OnDestroy: another object, or its own body.
+class Saboteur : public Behaviour {
+ public:
+  Ref<GameObject> victim;
+  bool dropOwnBody = false;
+  void OnDestroy() override {
+    if (GameObject* v = victim.Get()) DestroyImmediate(v);
+    if (dropOwnBody)
+      if (auto* rb = GetComponentInParent<RigidBody2D>()) DestroyImmediate(rb);
+  }
+};
+
+TEST_F(CompoundBodyTest, DestroyingFromOnDestroyLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    bool saboteurOnChild;
+    bool dropOwnBody;
+    bool killOther;
+  };
+  const Case cases[] = {
+      {"child destroys another body", true, false, true},
+      {"child destroys its parent's body", true, true, false},
+      {"root destroys both", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* other = GameObject::Create("Other");
+    other->transform.SetPosition({0, -1});
+    other->AddComponent<BoxCollider2D>();
+    other->AddComponent<RigidBody2D>();
+    GameObject* stroke = GameObject::Create("Line");
+    for (int i = 0; i < 4; ++i) AddSegment(*stroke, {{i * 0.3f, 0}, {i * 0.3f + 0.3f, 0}}, true);
+    stroke->AddComponent<RigidBody2D>()->SetUseAutoMass(true);
+    GameObject* host = c.saboteurOnChild ? stroke->children().front().get() : stroke;
+    auto* sab = host->AddComponent<Saboteur>();
+    if (c.killOther) sab->victim = other;
+    sab->dropOwnBody = c.dropOwnBody;
+    Steps(3);  // they touch
+    const Ref<GameObject> otherRef = other;
+    DestroyImmediate(stroke);
+    if (GameObject* o = otherRef.Get()) DestroyImmediate(o);
+    Steps(2);
+    EXPECT_EQ(PhysicsWorld::Get().world().GetBodyCount(), 0);
+    EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 0);
+    EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 0);
+    EXPECT_EQ(PhysicsWorld::Get().touchingContactCount(), 0);
+  }
+}
+
 TEST_F(CompoundBodyTest, BadShapesAreRefusedWithALogLineNotACrash) {
   LogCapture log;
   GameObject* go = GameObject::Create("Bad");
