@@ -24,7 +24,10 @@ namespace {
 // goes straight on to the gameplay scene.
 class BootLoader : public Behaviour {
  public:
-  void Start() override { SceneManager::LoadScene(kGameScene); }
+  void Start() override {
+    if (GameManager::levelLoaded == 0) GameManager::levelLoaded = 1;  // nothing chosen yet
+    SceneManager::LoadScene(kGameScene);
+  }
 };
 
 }  // namespace
