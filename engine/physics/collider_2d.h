@@ -66,7 +66,7 @@ class Collider2D : public Behaviour {
   b2Body* staticBody_ = nullptr;  // own body while no RigidBody2D is above
   RigidBody2D* body_ = nullptr;
   int listIndex_ = -1;            // in the body's colliders, or the world's static ones
-  uint32_t placedChain_ = 0;      // transform versions between here and the host when placed
+  uint64_t placedChain_ = 0;      // fingerprint of the transforms up to the host when placed
   Vector3 placedScale_{1, 1, 1};
   bool queued_ = false;
   bool rebuild_ = false;

@@ -26,12 +26,17 @@ b2Transform WorldFrame(const Transform& t) {
   return b2Transform(b2Vec2(p.x, p.y), b2Rot(ZRadians(t.rotation())));
 }
 
-// Sum of the versions from `t` up to, not including, `stop`. Versions only grow, so the
-// sum changes whenever any transform on the way changed, including a change of parent.
-uint32_t ChainVersion(const Transform& t, const Transform* stop = nullptr) {
-  uint32_t sum = 0;
-  for (const Transform* o = &t; o && o != stop; o = o->parent()) sum += o->version();
-  return sum;
+// A fingerprint of the transforms from `t` up to, not including, `stop`: which objects they
+// are and their versions. It changes whenever any of them changed or the chain itself did
+// (a new parent). Only ever compared for equality.
+uint64_t ChainVersion(const Transform& t, const Transform* stop = nullptr) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  uint64_t h = 1469598103934665603ull;
+  for (const Transform* o = &t; o && o != stop; o = o->parent()) {
+    h = (h ^ o->version()) * kPrime;
+    h = (h ^ o->gameObject()->handleIndex()) * kPrime;
+  }
+  return h;
 }
 
 b2BodyType ToBox2D(RigidbodyType2D t) {
@@ -350,7 +355,7 @@ void PhysicsWorld::SyncTransforms() {
   for (size_t i = 0; i < statics_.size(); ++i) {
     Collider2D& c = *statics_[i];
     Transform& t = c.transform();
-    const uint32_t chain = ChainVersion(t);
+    const uint64_t chain = ChainVersion(t);
     if (chain == c.placedChain_) continue;
     if (!(t.lossyScale() == c.placedScale_) || NearestBody(c)) {
       c.rebuild_ = true;

@@ -86,7 +86,7 @@ class RigidBody2D : public Component {
   bool queued_ = false;
   bool massQueued_ = false;
   float cachedMass_ = 1;
-  uint32_t syncedChain_ = 0;    // transform versions from this object up when last synced
+  uint64_t syncedChain_ = 0;    // fingerprint of the transforms from here up when last synced
   uint32_t syncedVersion_ = 0;  // this transform's version then
   uint32_t syncedTree_ = 0;     // and its hierarchy version
   Vector3 syncedScale_{1, 1, 1};

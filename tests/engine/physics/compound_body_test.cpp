@@ -179,6 +179,25 @@ TEST_F(CompoundBodyTest, CollidersMoveBetweenStaticAndBodyAsBodiesComeAndGo) {
   hit = Physics2D::Raycast({5, 5}, {0, -1}, 10);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit.point.y, 2.0f, 1e-4f);
+
+  // A static collider given to an object with a body joins that body.
+  GameObject* carrier = GameObject::Create("Carrier");
+  carrier->transform.SetPosition({-5, 0});
+  auto* carrierBody = carrier->AddComponent<RigidBody2D>();
+  carrierBody->SetKinematic(true);
+  GameObject* loose = GameObject::Create("Loose");
+  auto* looseBox = loose->AddComponent<BoxCollider2D>();
+  Steps(1);
+  EXPECT_EQ(looseBox->attachedRigidbody(), nullptr);
+  loose->transform.SetParent(&carrier->transform, false);
+  Steps(1);
+  EXPECT_EQ(looseBox->attachedRigidbody(), carrierBody);
+  EXPECT_TRUE(Physics2D::Raycast({-5, 5}, {0, -1}, 10));
+  // And leaves it again when taken out.
+  loose->transform.SetParent(nullptr, false);
+  Steps(1);
+  EXPECT_EQ(looseBox->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(carrierBody->attachedColliders().empty());
 }
 
 TEST_F(CompoundBodyTest, DeactivatingAndReactivatingKeepsTheWorldClean) {
