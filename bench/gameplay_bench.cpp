@@ -35,25 +35,18 @@ void Setup() {
   Application::SetDataFolder(data);
 }
 
-// One new point of a stroke (a segment object, its collider and three ray casts) with 20
-// finished strokes lying around. The frame's other work is measured alone and
-// taken off, so the figure is the drawing step's share.
-void BM_DrawingStepNewPoint(benchmark::State& state) {
-  Setup();
-  Engine e;
+// A level number with no record: no balls to win or lose, so drawing never stops; a floor
+// for the strokes to pile on, and 20 short strokes dropped onto it.
+void BuildWorldWithStrokes(Engine& e, float dt) {
   auto renderer = RenderSystem::CreateHeadless();
   renderer->drawScreen = false;
   e.AddSystem(std::move(renderer));
   RegisterGameScenes();
-  // A level number with no record: no balls to win or lose, so drawing never stops; a floor
-  // for the strokes to pile on.
   StartPlay(999);
-  const float dt = 1.0f / 60.0f;
   e.RunFrame(dt);
   GameObject* floor = GameObject::Create("Floor");
   floor->transform.SetPosition({0, -4.5f, 0});
   floor->AddComponent<BoxCollider2D>()->SetSize({6, 0.5f});
-  // 20 short strokes high up, left to fall onto the platforms.
   std::vector<PointerFrame> script;
   for (int s = 0; s < 20; ++s) {
     float y = 4.5f - 0.05f * s;
@@ -62,13 +55,22 @@ void BM_DrawingStepNewPoint(benchmark::State& state) {
   }
   e.input().SetSource(std::make_unique<ScriptedInput>(script));
   for (size_t i = 0; i < script.size() + 120; ++i) e.RunFrame(dt);
+}
+
+// One new point of a stroke (a segment object, its collider and three ray casts) with 20
+// finished strokes lying around. The frame's other work is measured alone and
+// taken off, so the figure is the drawing step's share.
+void BM_DrawingStepNewPoint(benchmark::State& state) {
+  Setup();
+  Engine e;
+  const float dt = 1.0f / 60.0f;
+  BuildWorldWithStrokes(e, dt);
   GameManager* gm = FindObjectOfType<GameManager>();
 
-  // A long stroke across the top of the screen, one new point a frame.
   e.input().Push({RawInputEvent::Kind::PointerDown, WorldToScreen({-2.7f, 4.8f})});
   e.RunFrame(dt);
-  // Strokes of about 60 points, as a second of drawing makes; each one is removed after it
-  // is finished so that the world stays at 20 strokes.
+  // Strokes across the top of the screen, one new point a frame and about 60 points each, as
+  // a second of drawing makes; each one is removed once finished, so the world keeps 20.
   float x = -2.7f;
   for (auto _ : state) {
     x += 0.09f;
@@ -96,24 +98,8 @@ BENCHMARK(BM_DrawingStepNewPoint)->Unit(benchmark::kMicrosecond);
 void BM_FrameWithoutNewPoint(benchmark::State& state) {
   Setup();
   Engine e;
-  auto renderer = RenderSystem::CreateHeadless();
-  renderer->drawScreen = false;
-  e.AddSystem(std::move(renderer));
-  RegisterGameScenes();
-  StartPlay(999);
   const float dt = 1.0f / 60.0f;
-  e.RunFrame(dt);
-  GameObject* floor = GameObject::Create("Floor");
-  floor->transform.SetPosition({0, -4.5f, 0});
-  floor->AddComponent<BoxCollider2D>()->SetSize({6, 0.5f});
-  std::vector<PointerFrame> script;
-  for (int s = 0; s < 20; ++s) {
-    float y = 4.5f - 0.05f * s;
-    for (int i = 0; i < 6; ++i) script.push_back({true, WorldToScreen({-2.5f + s * 0.22f + i * 0.03f, y})});
-    script.push_back({false, WorldToScreen({0, y})});
-  }
-  e.input().SetSource(std::make_unique<ScriptedInput>(script));
-  for (size_t i = 0; i < script.size() + 120; ++i) e.RunFrame(dt);
+  BuildWorldWithStrokes(e, dt);
   for (auto _ : state) e.RunFrame(dt);
 }
 BENCHMARK(BM_FrameWithoutNewPoint)->Unit(benchmark::kMicrosecond);

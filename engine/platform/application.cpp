@@ -100,7 +100,15 @@ bool Application::WriteDataFile(std::string_view fileName, std::string_view byte
     Debug::LogError("Refusing to write '{}': not a plain file name", fileName);
     return false;
   }
-  const auto target = persistentDataPath() / std::string(fileName);
+  std::string error;
+  if (!WriteFileAtomically(persistentDataPath() / std::string(fileName), bytes, &error)) {
+    Debug::LogError("{}", error);
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error) {
   auto temp = target;
   temp += ".tmp";
   {
@@ -108,7 +116,7 @@ bool Application::WriteDataFile(std::string_view fileName, std::string_view byte
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
-      Debug::LogError("Cannot write {}", target.string());
+      if (error) *error = "Cannot write " + target.string();
       std::error_code ec;
       std::filesystem::remove(temp, ec);
       return false;
@@ -117,7 +125,7 @@ bool Application::WriteDataFile(std::string_view fileName, std::string_view byte
   std::error_code ec;
   std::filesystem::rename(temp, target, ec);
   if (ec) {
-    Debug::LogError("Cannot write {}: {}", target.string(), ec.message());
+    if (error) *error = "Cannot write " + target.string() + ": " + ec.message();
     std::filesystem::remove(temp, ec);
     return false;
   }

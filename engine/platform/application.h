@@ -39,4 +39,7 @@ std::optional<std::string> ReadDataFile(std::string_view fileName);
 bool WriteDataFile(std::string_view fileName, std::string_view bytes);
 }  // namespace Application
 
+// Writes a whole file through a temporary file renamed into place; false with the reason.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error);
+
 }  // namespace engine

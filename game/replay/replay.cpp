@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/application.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -100,27 +102,7 @@ std::optional<Replay> Replay::Load(const std::string& path, std::string* error) 
 }
 
 bool Replay::Save(const std::string& path, std::string* error) const {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    const std::string text = ToJson();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      if (error) *error = "cannot write " + temp;
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    if (error) *error = "cannot move the replay into place: " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return engine::WriteFileAtomically(path, ToJson(), error);
 }
 
 }  // namespace nimbrel
