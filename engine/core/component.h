@@ -4,9 +4,11 @@
 // fixed points of the frame (see Engine::RunFrame). Component is the base of everything
 // attachable; Behaviour adds the `enabled` switch that gates Update and friends.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -19,6 +21,20 @@ class Transform;
 class Collider2D;
 struct Collision2D;
 struct PointerEventData;
+
+// The contact hooks a component's class overrides, as a mask of ContactHooks bits. Worked
+// out at compile time when the component is added, so the physics layer can pass over
+// objects where nobody listens (a stroke's segments touch by the thousand).
+namespace ContactHooks {
+enum : uint8_t {
+  CollisionEnter = 1,
+  CollisionStay = 2,
+  CollisionExit = 4,
+  TriggerEnter = 8,
+  TriggerExit = 16,
+  All = 31,
+};
+}
 
 class Component : public Object {
  public:
@@ -71,6 +87,7 @@ class Component : public Object {
   friend class Behaviour;
   GameObject* gameObject_ = nullptr;  // the owner; it outlives its components
   int registryIndex_ = -1;
+  uint8_t contactHooks_ = ContactHooks::All;
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
@@ -101,5 +118,35 @@ class Behaviour : public Component {
   std::vector<std::pair<std::string, std::function<void()>>> invokables_;
   const std::function<void()>* FindInvokable(std::string_view name) const;
 };
+
+namespace detail {
+// A hook counts as overridden unless it is visibly Component's own (a private override
+// cannot be named from here, so it counts too).
+template <typename T> constexpr uint8_t ContactHooksOf() {
+  uint8_t m = 0;
+  auto check = [&m](bool inherited, uint8_t bit) { if (!inherited) m |= bit; };
+  if constexpr (requires { &T::OnCollisionEnter2D; })
+    check(std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Component::*)(const Collision2D&)>,
+          ContactHooks::CollisionEnter);
+  else m |= ContactHooks::CollisionEnter;
+  if constexpr (requires { &T::OnCollisionStay2D; })
+    check(std::is_same_v<decltype(&T::OnCollisionStay2D), void (Component::*)(const Collision2D&)>,
+          ContactHooks::CollisionStay);
+  else m |= ContactHooks::CollisionStay;
+  if constexpr (requires { &T::OnCollisionExit2D; })
+    check(std::is_same_v<decltype(&T::OnCollisionExit2D), void (Component::*)(const Collision2D&)>,
+          ContactHooks::CollisionExit);
+  else m |= ContactHooks::CollisionExit;
+  if constexpr (requires { &T::OnTriggerEnter2D; })
+    check(std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D&)>,
+          ContactHooks::TriggerEnter);
+  else m |= ContactHooks::TriggerEnter;
+  if constexpr (requires { &T::OnTriggerExit2D; })
+    check(std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D&)>,
+          ContactHooks::TriggerExit);
+  else m |= ContactHooks::TriggerExit;
+  return m;
+}
+}  // namespace detail
 
 }  // namespace engine

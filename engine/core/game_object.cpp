@@ -207,6 +207,7 @@ void GameObject::RefreshActive() {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  contactHooks_ |= raw->contactHooks_;
   components_.push_back(std::move(c));
   Engine::Get().Register(raw);
   if (activeInHierarchy_) {

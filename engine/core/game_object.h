@@ -101,6 +101,7 @@ class GameObject : public Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    static_cast<Component*>(raw)->contactHooks_ = detail::ContactHooksOf<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -135,6 +136,8 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The contact hooks (ContactHooks bits) some component here overrides, or once did.
+  uint8_t contactHooks() const { return contactHooks_; }
 
  private:
   friend class Transform;
@@ -158,6 +161,7 @@ class GameObject : public Object {
 
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
+  uint8_t contactHooks_ = 0;
   bool suspended_ = false;   // being built: hooks wait until the builder is done
   bool destroying_ = false;
   Scene* scene_ = nullptr;   // set on roots; children ask their root

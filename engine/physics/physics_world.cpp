@@ -483,6 +483,13 @@ void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D&
   RigidBody2D* rb = b.body_;
   GameObject* objA[2] = {a.gameObject(), ra && ra->gameObject() != a.gameObject() ? ra->gameObject() : nullptr};
   GameObject* objB[2] = {b.gameObject(), rb && rb->gameObject() != b.gameObject() ? rb->gameObject() : nullptr};
+  const uint8_t hook = trigger ? (phase == Phase::Exit ? ContactHooks::TriggerExit : ContactHooks::TriggerEnter)
+                     : phase == Phase::Enter ? ContactHooks::CollisionEnter
+                     : phase == Phase::Stay  ? ContactHooks::CollisionStay
+                                             : ContactHooks::CollisionExit;
+  auto listens = [hook](const GameObject* o) { return o && (o->contactHooks() & hook); };
+  // Most touching pairs are segments lying on segments, where nobody listens.
+  if (!listens(objA[0]) && !listens(objA[1]) && !listens(objB[0]) && !listens(objB[1])) return;
   // A callback may destroy or switch off either side. Anything that could invalidate the
   // pointers below removes a fixture or a body first, so while `removals_` stands still
   // the handles need no look-up.
@@ -490,7 +497,7 @@ void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D&
   Ref<Collider2D> refA = &a, refB = &b;
   Ref<RigidBody2D> refRa = ra, refRb = rb;
   auto sendTo = [&](GameObject* obj, const auto& call) {
-    if (!obj) return;
+    if (!listens(obj)) return;
     Ref<GameObject> ref = obj;
     for (size_t i = 0;; ++i) {
       if (removals_ != seen && (!ref.Get() || !refA.Get() || !refB.Get() || (ra && !refRa.Get()) ||

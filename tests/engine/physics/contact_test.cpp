@@ -51,6 +51,20 @@ class Recorder : public Behaviour {
   }
 };
 
+// Overrides a hook privately, as a class may; it must still be called.
+class PrivateListener : public Behaviour {
+ public:
+  int hits = 0;
+
+ private:
+  void OnCollisionEnter2D(const Collision2D&) override { ++hits; }
+};
+
+static_assert(detail::ContactHooksOf<Recorder>() == ContactHooks::All);
+static_assert(detail::ContactHooksOf<PrivateListener>() & ContactHooks::CollisionEnter);
+static_assert(detail::ContactHooksOf<BoxCollider2D>() == 0);
+static_assert(detail::ContactHooksOf<RigidBody2D>() == 0);
+
 class ContactTest : public nimbrel::testing::EngineTest {
  protected:
   void Steps(int n) {
@@ -108,6 +122,15 @@ TEST_F(ContactTest, EnterOnceThenStayEveryStepThenExit) {
   const size_t logged = ball->log.size();
   Steps(5);
   EXPECT_EQ(ball->log.size(), logged);
+}
+
+TEST_F(ContactTest, ListenersAddedLaterOrPrivatelyAreCalled) {
+  Ground();
+  GameObject* ball = Ball("Ball", {0, 0.5f});
+  Steps(1);
+  auto* late = ball->AddComponent<PrivateListener>();
+  Steps(40);
+  EXPECT_EQ(late->hits, 1);
 }
 
 TEST_F(ContactTest, CompoundBodyReportsToTheChildAndToTheBodyObject) {
