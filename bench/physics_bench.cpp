@@ -4,8 +4,8 @@
 // onto 40 static obstacles. The world is built through the engine (objects, colliders,
 // bodies), then copied body by body and fixture by fixture, in creation order, into a bare
 // Box2D world, so both hold the same bodies and simulate the same trajectories. Each
-// iteration times the same number of fixed steps of each, from a fresh build, alternating
-// which goes first; `ratio` is total time ours / total time raw.
+// iteration steps both from a fresh build, ten steps at a time in turns; `ratio` is total
+// time ours / total time raw.
 //
 // BM_StrokeSegment: one segment as the drawing step makes it (a child object with a
 // disabled box collider, then three ray casts), beside a level with obstacles and strokes.
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -139,26 +140,31 @@ void BM_PhysicsStepOursVsRaw(benchmark::State& state) {
     b2World& first = control ? *twin : ours.world();
     state.ResumeTiming();
 
-    auto runOurs = [&] {
+    // Ten steps of one, then ten of the other, taking turns at going first: a change in
+    // machine load then falls on both alike.
+    auto runOurs = [&](int n) {
       const auto t0 = Clock::now();
-      for (int i = 0; i < steps; ++i) {
+      for (int i = 0; i < n; ++i) {
         if (control) twin->Step(0.02f, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
         else ours.OnFixedStep(0.02f);
       }
       oursTotal += std::chrono::duration<double>(Clock::now() - t0).count();
     };
-    auto runRaw = [&] {
+    auto runRaw = [&](int n) {
       const auto t0 = Clock::now();
-      for (int i = 0; i < steps; ++i)
+      for (int i = 0; i < n; ++i)
         raw->Step(0.02f, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
       rawTotal += std::chrono::duration<double>(Clock::now() - t0).count();
     };
-    if (round++ % 2) {
-      runOurs();
-      runRaw();
-    } else {
-      runRaw();
-      runOurs();
+    for (int done = 0; done < steps; done += 10) {
+      const int n = std::min(10, steps - done);
+      if (round++ % 2) {
+        runOurs(n);
+        runRaw(n);
+      } else {
+        runRaw(n);
+        runOurs(n);
+      }
     }
     stepped += steps;
 

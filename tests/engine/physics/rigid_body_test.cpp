@@ -170,6 +170,17 @@ TEST_F(RigidBodyTest, GravityScaleAndSimulationOff) {
   EXPECT_LT(off->transform.position().y, 0.0f);
 }
 
+TEST_F(RigidBodyTest, WorldGravityIsReadEveryStep) {
+  GameObject* go = Ball({0, 0});
+  auto* body = go->AddComponent<RigidBody2D>();
+  const Vector2 saved = Physics2D::gravity;
+  Physics2D::gravity = {1, 0};
+  Steps(10);
+  Physics2D::gravity = saved;
+  EXPECT_NEAR(body->velocity().x, 0.2f, 1e-5f);
+  EXPECT_EQ(body->velocity().y, 0.0f);
+}
+
 TEST_F(RigidBodyTest, MovingTheObjectMovesTheBody) {
   GameObject* go = Ball({0, 0});
   auto* body = go->AddComponent<RigidBody2D>();
