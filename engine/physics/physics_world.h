@@ -6,9 +6,11 @@
 // body builds one body with sixty fixtures and computes its mass once.
 //
 // Contacts are queued while Box2D steps and delivered after it; nothing here lets game code
-// run while the world is locked. Per step the layer touches each body and each touching
-// contact, never each fixture: a change below a body is noticed through the transform's
-// hierarchy version.
+// run while the world is locked. A callback goes to every component of the collider's
+// object and of its body's object (disabled behaviours too, while the object is active);
+// objects whose components override none of the hook are passed over. Per step the layer
+// touches each body and each touching contact, never each fixture: a change below a body
+// is noticed through the transform's hierarchy version.
 
 #include <memory>
 #include <unordered_map>
