@@ -209,6 +209,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   contactHooks_ |= raw->contactHooks_;
   components_.push_back(std::move(c));
+  if (destroying_) {
+    // Added from a hook of an object on its way out (OnDestroy, say): it goes with the
+    // object and never joins the frame.
+    raw->destroying_ = true;
+    return;
+  }
   Engine::Get().Register(raw);
   if (activeInHierarchy_) {
     raw->awoken_ = true;

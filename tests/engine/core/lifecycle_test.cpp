@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -144,6 +146,23 @@ TEST_F(LifecycleTest, RefsOfComponentsAndDelayedDestroy) {
   Ref<GameObject> ref = other;
   DestroyImmediate(other);
   EXPECT_FALSE(ref);
+}
+
+// Adding a component while the object is being destroyed must not leave the new component
+// in the frame's lists after its object is freed.
+class AddsInOnDestroy : public Behaviour {
+ public:
+  void OnDestroy() override { gameObject()->AddComponent<Recorder>("late"); }
+};
+
+TEST_F(LifecycleTest, ComponentAddedDuringDestructionGoesWithTheObject) {
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<AddsInOnDestroy>();
+  Frame();
+  Destroy(go);
+  Frames(3);
+  EXPECT_TRUE(std::find(journal.begin(), journal.end(), "late.Update") == journal.end());
+  EXPECT_TRUE(FindObjectsOfType<Recorder>().empty());
 }
 
 TEST_F(LifecycleTest, LookupsByTagAndType) {
