@@ -34,14 +34,14 @@ int BytesPerSample(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
 // The WAV header gives the exact length without the device; other formats are measured
 // from the decoded chunk.
 float WavLength(const std::filesystem::path& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return -1;
+  if (!SDL_LoadWAV(file.c_str(), &wav, &buffer, &bytes)) return -1;
   SDL_FreeWAV(buffer);
-  const int frameBytes = BytesPerSample(spec.format) * spec.channels;
-  if (frameBytes <= 0 || spec.freq <= 0) return -1;
-  return static_cast<float>(static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / spec.freq);
+  const int frameBytes = BytesPerSample(wav.format) * wav.channels;
+  if (frameBytes <= 0 || wav.freq <= 0) return -1;
+  return static_cast<float>(static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / wav.freq);
 }
 
 float ChunkLength(const Mix_Chunk* chunk) {
