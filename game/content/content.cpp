@@ -193,6 +193,6 @@ Material LineMaterial() {
   return m;
 }
 
-Color DefaultLineColor() { return Color::FromBytes(58, 52, 82); }
+Color DefaultLineColor() { return Color::FromBytes(92, 72, 214); }
 
 }  // namespace nimbrel::content
