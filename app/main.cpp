@@ -42,12 +42,6 @@ int RunHeadless(const std::string& scene, int level, int frames, const std::file
   return rc;
 }
 
-std::filesystem::path SolutionFile(int level) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.json", level);
-  return engine::Resources::root().parent_path() / "Editor/Solutions" / name;
-}
-
 int RunReplay(const std::string& file, int autoplayLevel, bool trace, float seconds, const std::string& screenshot) {
   std::string error;
   auto replay = nimbrel::Replay::Load(file, &error);
@@ -117,7 +111,7 @@ int main(int argc, char** argv) {
 
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
-    if (replayFile.empty()) replayFile = SolutionFile(autoplay).string();
+    if (replayFile.empty()) replayFile = nimbrel::SolutionFile(autoplay).string();
     return RunReplay(replayFile, autoplay, trace, seconds, screenshot);
   }
   if (headless) {

@@ -108,7 +108,7 @@ BENCHMARK(BM_FrameWithoutNewPoint)->Unit(benchmark::kMicrosecond);
 void BM_AutoplayLevel12(benchmark::State& state) {
   Setup();
   std::string error;
-  auto replay = Replay::Load(kSource + "/Assets/_NimbrelGame/Editor/Solutions/level12.json", &error);
+  auto replay = Replay::Load(SolutionFile(12).string(), &error);
   if (!replay) {
     state.SkipWithError(error.c_str());
     return;

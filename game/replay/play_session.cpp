@@ -137,8 +137,8 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
 
   StartPlay(replay.level);
   engine.RunFrame(replay.dt);  // loads the scene; the controller starts and builds the level
-  result.levelFound = FindObjectOfType<GameManager>() &&
-                      FindObjectOfType<GameManager>()->gameState() == GameState::Playing;
+  GameManager* controller = FindObjectOfType<GameManager>();
+  result.levelFound = controller && controller->gameState() == GameState::Playing;
 
   engine.input().SetSource(std::make_unique<ReplayInput>(replay.frames));
   const int maxFrames = static_cast<int>(options.seconds / replay.dt + 0.5f);

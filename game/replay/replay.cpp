@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/application.h"
+#include "engine/platform/resources.h"
 
 #include <cmath>
 #include <cstdio>
@@ -99,6 +100,12 @@ std::optional<Replay> Replay::Load(const std::string& path, std::string* error) 
   std::ostringstream ss;
   ss << in.rdbuf();
   return Parse(ss.str(), error);
+}
+
+std::filesystem::path SolutionFile(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.json", level);
+  return engine::Resources::root().parent_path() / "Editor/Solutions" / name;
 }
 
 bool Replay::Save(const std::string& path, std::string* error) const {

@@ -13,6 +13,7 @@
 // at the bottom left.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +46,8 @@ struct Replay {
   // Written to a temporary file beside `path`, then renamed into place.
   bool Save(const std::string& path, std::string* error) const;
 };
+
+// The recorded solution of `level`: Editor/Solutions/levelNN.json beside the resources.
+std::filesystem::path SolutionFile(int level);
 
 }  // namespace nimbrel

@@ -1,6 +1,5 @@
 #include "game/scenes/scenes.h"
 
-#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -49,12 +48,7 @@ void BuildPersistentComponents() {
   sound->SetActive(false);
   sound->AddComponent<AudioSource>();
   auto* sounds = sound->AddComponent<Corbel::SoundManager>();
-  sounds->background.clip = AudioClip::Load("background");
-  sounds->button.clip = AudioClip::Load("button");
-  sounds->win.clip = AudioClip::Load("win");
-  sounds->ping.clip = AudioClip::Load("ping");
-  sounds->gameOver.clip = AudioClip::Load("gameOver");
-  sounds->tick.clip = AudioClip::Load("tick");
+  sounds->LoadClips();
   sound->AddComponent<Corbel::Utilities>();
   sound->SetActive(true);
 }

@@ -9,6 +9,15 @@ namespace Corbel {
 
 using engine::Prefs;
 
+void SoundManager::LoadClips() {
+  background.clip = engine::AudioClip::Load("background");
+  button.clip = engine::AudioClip::Load("button");
+  win.clip = engine::AudioClip::Load("win");
+  ping.clip = engine::AudioClip::Load("ping");
+  gameOver.clip = engine::AudioClip::Load("gameOver");
+  tick.clip = engine::AudioClip::Load("tick");
+}
+
 void SoundManager::Awake() { engine::ClaimSingleton(Instance, this); }
 
 void SoundManager::Start() {

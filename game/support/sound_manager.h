@@ -63,6 +63,9 @@ class SoundManager : public engine::Behaviour {
   void StopMusic();
   PlayingState MusicState() const { return _musicState; }
 
+  // Loads the six clips by their names from Resources/Sounds.
+  void LoadClips();
+
   void Awake() override;
   void Start() override;
 

@@ -37,7 +37,6 @@ namespace {
 
 const fs::path kSource = NIMBREL_SOURCE_DIR;
 const fs::path kResources = kSource / "Assets/_NimbrelGame/Resources";
-const fs::path kSolutions = kSource / "Assets/_NimbrelGame/Editor/Solutions";
 const fs::path kSketches = kSource / "tools/level_pipeline/sketches.json";
 
 std::string ReadFile(const fs::path& p) {
@@ -45,12 +44,6 @@ std::string ReadFile(const fs::path& p) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-fs::path SolutionPath(int level) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.json", level);
-  return kSolutions / name;
 }
 
 Vector2 ScreenToWorld(Vector2 s) { return {(s.x - 540.0f) / 192.0f, (s.y - 960.0f) / 192.0f}; }
@@ -62,10 +55,10 @@ int Solutions() {
     std::fprintf(stderr, "%s: %s\n", kSketches.c_str(), error.c_str());
     return 1;
   }
-  fs::create_directories(kSolutions);
+  fs::create_directories(SolutionFile(0).parent_path());
   for (const SolutionSketch& s : *sketches) {
     Replay r = s.ToReplay();
-    if (!r.Save(SolutionPath(s.level).string(), &error)) {
+    if (!r.Save(SolutionFile(s.level).string(), &error)) {
       std::fprintf(stderr, "level %d: %s\n", s.level, error.c_str());
       return 1;
     }
@@ -119,7 +112,7 @@ int Hints() {
   engine.AddSystem(engine::RenderSystem::CreateHeadless());
   for (LevelData& level : levels) {
     std::string error;
-    auto replay = Replay::Load(SolutionPath(level.levelNumber).string(), &error);
+    auto replay = Replay::Load(SolutionFile(level.levelNumber).string(), &error);
     if (!replay) {
       std::fprintf(stderr, "level %d: no solution (%s)\n", level.levelNumber, error.c_str());
       continue;
@@ -190,7 +183,7 @@ int Check(int only) {
     fs::remove_all(data);
     engine::Application::SetDataFolder(data);
     std::string error;
-    auto replay = Replay::Load(SolutionPath(level.levelNumber).string(), &error);
+    auto replay = Replay::Load(SolutionFile(level.levelNumber).string(), &error);
     PlayResult solved;
     if (replay) solved = PlayReplay(*replay, {15, nullptr, ""});
     Replay tap;
@@ -213,7 +206,7 @@ int Check(int only) {
 // The screen after `seconds` of level `level`'s solution (or the end, if sooner).
 int Shot(int level, float seconds, const std::string& out) {
   std::string error;
-  auto replay = Replay::Load(SolutionPath(level).string(), &error);
+  auto replay = Replay::Load(SolutionFile(level).string(), &error);
   if (!replay) {
     std::fprintf(stderr, "level %d: %s\n", level, error.c_str());
     return 1;

@@ -15,12 +15,6 @@ using namespace nimbrel;
 
 namespace {
 
-std::string SolutionFile(int level) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.json", level);
-  return std::string(NIMBREL_SOURCE_DIR) + "/Assets/_NimbrelGame/Editor/Solutions/" + name;
-}
-
 class ShippedLevels : public ::testing::Test {
  protected:
   ShippedLevels() {
@@ -42,7 +36,7 @@ TEST_F(ShippedLevels, TwelveLevelsInTwoPacksInOrder) {
 TEST_F(ShippedLevels, EverySolutionWinsWithinFifteenSeconds) {
   for (const LevelData& level : levels) {
     std::string error;
-    auto replay = Replay::Load(SolutionFile(level.levelNumber), &error);
+    auto replay = Replay::Load(nimbrel::SolutionFile(level.levelNumber).string(), &error);
     ASSERT_TRUE(replay) << "level " << level.levelNumber << ": " << error;
     EXPECT_EQ(replay->level, level.levelNumber);
     nimbrel::testing::TempDir dir;

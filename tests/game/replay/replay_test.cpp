@@ -26,12 +26,6 @@ namespace {
 
 const std::string kResources = std::string(NIMBREL_SOURCE_DIR) + "/Assets/_NimbrelGame/Resources";
 
-std::string SolutionFile(int level) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.json", level);
-  return std::string(NIMBREL_SOURCE_DIR) + "/Assets/_NimbrelGame/Editor/Solutions/" + name;
-}
-
 // Runs the program; returns its exit code and what it printed.
 std::pair<int, std::string> RunProgram(const std::string& args, const std::string& dataDir) {
   std::string cmd = "NIMBREL_DATA_DIR='" + dataDir + "' " + NIMBREL_BINARY + " " + args + " 2>&1";
@@ -76,7 +70,7 @@ TEST_F(ReplayTest, FileRoundTripKeepsEveryFrame) {
 TEST_F(ReplayTest, SolutionsGiveTheSameFinalStateInOneProcessAndInTwo) {
   for (int level = 1; level <= 12; ++level) {
     std::string error;
-    auto replay = Replay::Load(SolutionFile(level), &error);
+    auto replay = Replay::Load(nimbrel::SolutionFile(level).string(), &error);
     ASSERT_TRUE(replay) << error;
     const uint64_t first = PlayFresh(*replay).hash;
     EXPECT_EQ(PlayFresh(*replay).hash, first) << "level " << level << " in one process";
@@ -91,7 +85,7 @@ TEST_F(ReplayTest, SolutionsGiveTheSameFinalStateInOneProcessAndInTwo) {
 
 TEST_F(ReplayTest, OneChangedInputFrameChangesTheOutcomeHash) {
   std::string error;
-  auto replay = Replay::Load(SolutionFile(1), &error);
+  auto replay = Replay::Load(nimbrel::SolutionFile(1).string(), &error);
   ASSERT_TRUE(replay) << error;
   const uint64_t original = PlayFresh(*replay).hash;
   // Move one point of the stroke by a pixel.

@@ -29,12 +29,7 @@ SoundManager* MakeSoundManager() {
   GameObject* go = GameObject::Create("SoundManager");
   go->AddComponent<AudioSource>();
   auto* sm = go->AddComponent<SoundManager>();
-  sm->background.clip = AudioClip::Load("background");
-  sm->button.clip = AudioClip::Load("button");
-  sm->win.clip = AudioClip::Load("win");
-  sm->ping.clip = AudioClip::Load("ping");
-  sm->gameOver.clip = AudioClip::Load("gameOver");
-  sm->tick.clip = AudioClip::Load("tick");
+  sm->LoadClips();
   return sm;
 }
 
