@@ -99,7 +99,7 @@ class Engine {
   void Unregister(Component* c);
   void RunStarts();
   void AdvanceSceneLoads();
-  void BuildScene(std::string name, bool makeActive, AsyncOperation& op);
+  void BuildScene(std::string name, bool makeActive);
   void UnloadScene(Scene* scene, bool keepAnActiveScene = true);
   void DestroyTree(GameObject* obj);
   void RunDeferredDestroys();

@@ -99,14 +99,14 @@ void Engine::AdvanceSceneLoads() {
     } else {
       if (p.kind == Pending::Kind::LoadSingle)
         while (!scenes_.empty()) UnloadScene(scenes_.back().get(), false);
-      BuildScene(p.name, p.kind == Pending::Kind::LoadSingle || !active_, *p.op);
+      BuildScene(p.name, p.kind == Pending::Kind::LoadSingle || !active_);
     }
     p.op->progress = 1;
     p.op->isDone = true;
   }
 }
 
-void Engine::BuildScene(std::string name, bool makeActive, AsyncOperation&) {
+void Engine::BuildScene(std::string name, bool makeActive) {
   auto it = Builders().find(name);
   auto scene = std::make_unique<Scene>();
   scene->name = std::move(name);
