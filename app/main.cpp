@@ -71,7 +71,7 @@ struct Recording {
   std::string path;
   nimbrel::Replay replay;
   bool saved = false;
-  uint64_t endToken = 0;
+  engine::Subscription endSub;
 
   void Save() {
     if (saved) return;
@@ -136,11 +136,11 @@ int main(int argc, char** argv) {
       nimbrel::StartPlay(level);
       if (recording.path.empty()) return;
       e.AddSystem(std::make_unique<nimbrel::ReplayRecorder>(recording.replay, /*skipFrames=*/1));
-      recording.endToken = nimbrel::GameManager::GameEnded.Subscribe([&](bool, bool) { recording.Save(); });
+      recording.endSub = nimbrel::GameManager::GameEnded.Connect([&](bool, bool) { recording.Save(); });
     };
     options.onEnd = [&](engine::Engine&) {
       if (recording.path.empty()) return;
-      nimbrel::GameManager::GameEnded.Unsubscribe(recording.endToken);
+      recording.endSub.Reset();
       recording.Save();
     };
   }

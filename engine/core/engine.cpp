@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <mutex>
 
+#include "engine/core/game_thread.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -14,6 +16,17 @@ namespace {
 // a second ends on the 25th frame whatever the float rounding of the sum.
 constexpr double kTimeEpsilon = 1e-6;
 constexpr float kMaxFrameTime = 1.0f / 3.0f;
+
+// Calls posted from other threads. Process-wide because a poster (a JNI listener thread)
+// cannot safely ask which engine is current; there is one engine at a time.
+struct PostQueue {
+  std::mutex mutex;
+  std::vector<std::function<void()>> calls;
+};
+PostQueue& Posted() {
+  static PostQueue queue;
+  return queue;
+}
 }  // namespace
 
 struct Engine::RoutineSlot {
@@ -46,6 +59,7 @@ struct Engine::DeferredDestroy {
 Engine::Engine() : input_(std::make_unique<InputSystem>()) {
   assert(!current_ && "one engine at a time");
   current_ = this;
+  MarkGameThread();
   Time::time = Time::deltaTime = Time::fixedTime = 0;
   Time::timeAsDouble = 0;
   Time::frameCount = 0;
@@ -67,7 +81,30 @@ Engine::~Engine() {
   invocations_.clear();
   // Subsystems go last, newest first: components above may have needed them to the end.
   while (!systems_.empty()) systems_.pop_back();
+  {
+    std::lock_guard lock(Posted().mutex);
+    if (!Posted().calls.empty()) Debug::LogWarning("{} posted calls dropped: the engine is going", Posted().calls.size());
+    Posted().calls.clear();
+  }
   current_ = nullptr;
+  ClearGameThread();
+}
+
+void Engine::Post(std::function<void()> fn) {
+  if (!fn) return;
+  std::lock_guard lock(Posted().mutex);
+  Posted().calls.push_back(std::move(fn));
+}
+
+void Engine::RunPosted() {
+  std::vector<std::function<void()>> calls;
+  {
+    std::lock_guard lock(Posted().mutex);
+    if (Posted().calls.empty()) return;
+    calls.swap(Posted().calls);
+  }
+  // Calls posted while these run wait for the next frame.
+  for (auto& call : calls) call();
 }
 
 Engine& Engine::Get() {
@@ -84,7 +121,8 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
 // The frame, in this order:
 //  1. time advances (Time::deltaTime is the frame's dt, capped at a third of a second);
 //  2. input is polled, then OnInput of the subsystems (the UI event system handles presses,
-//     drags and clicks here and records the control that holds the selection);
+//     drags and clicks here and records the control that holds the selection); then the
+//     calls posted from other threads (Engine::Post) run, in order;
 //  3. scene loads and unloads in progress advance;
 //  4. Start for behaviours that have not started (so a new scene's objects start before
 //     their first physics step), then fixed steps of Time::fixedDeltaTime while the
@@ -108,6 +146,7 @@ void Engine::RunFrame(float dt) {
 
   input_->BeginFrame();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
+  RunPosted();
 
   AdvanceSceneLoads();
 

@@ -5,6 +5,7 @@
 // engine at a time; the class-level APIs (Time, SceneManager, Destroy, Input) act on it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ class Engine {
 
   // Runs one frame of `dt` seconds of game time.
   void RunFrame(float dt);
+
+  // The one door from other threads into the game: `fn` runs on the game thread in the
+  // next frame, right after input is polled, in the order of posting. Safe from any thread;
+  // calls still queued when the engine goes are dropped.
+  static void Post(std::function<void()> fn);
 
   template <typename T> T* GetSystem() const {
     for (auto& s : systems_)
@@ -104,6 +110,7 @@ class Engine {
   void DestroyTree(GameObject* obj);
   void RunDeferredDestroys();
   void CompactRegistry();
+  void RunPosted();
 
   // Routines.
   uint64_t StartRoutine(Behaviour* owner, Routine routine);

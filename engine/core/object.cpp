@@ -3,6 +3,8 @@
 #include <cassert>
 #include <vector>
 
+#include "engine/core/game_thread.h"
+
 namespace engine {
 namespace {
 struct Slot {
@@ -20,6 +22,7 @@ HandleTable& Table() {
 }  // namespace
 
 Object::Object() {
+  ENGINE_ASSERT_GAME_THREAD();
   HandleTable& t = Table();
   if (t.freeList.empty()) {
     index_ = static_cast<uint32_t>(t.slots.size());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/game_thread.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 
@@ -159,6 +160,7 @@ std::unique_ptr<Store>& Current() {
 }
 
 Store& Open() {
+  ENGINE_ASSERT_GAME_THREAD();
   auto path = Application::persistentDataPath() / Prefs::kFileName;
   auto& s = Current();
   if (!s || s->path() != path) {

@@ -17,11 +17,7 @@ class CoinManager : public engine::Behaviour {
  public:
   static inline engine::Ref<CoinManager> Instance;
   // Raised with the new heart balance after every change; starts with a do-nothing handler.
-  static inline engine::Event<int> CoinsUpdated = [] {
-    engine::Event<int> e;
-    e.Subscribe([](int) {});
-    return e;
-  }();
+  static inline engine::ClassEvent<int> CoinsUpdated;
 
   static constexpr const char* PPK_COINS = "CORBEL_COINS";
 

@@ -13,11 +13,7 @@ class CoinsManager : public engine::Behaviour {
   static inline engine::Ref<CoinsManager> Instance;
   // Raised with the new balance after every change. Holds one do-nothing handler from the
   // start, so raising never needs an emptiness check.
-  static inline engine::Event<int> CoinsUpdated = [] {
-    engine::Event<int> e;
-    e.Subscribe([](int) {});
-    return e;
-  }();
+  static inline engine::ClassEvent<int> CoinsUpdated;
 
   static constexpr const char* PPK_COINS = "Coins";
 

@@ -35,16 +35,8 @@ class GameManager : public engine::Behaviour {
  public:
   // Class-level: they carry the choice of level and the listeners across scene loads.
   static inline int levelLoaded = 0;
-  static inline engine::Event<GameState, GameState> GameStateChanged = [] {
-    engine::Event<GameState, GameState> e;
-    e.Subscribe([](GameState, GameState) {});
-    return e;
-  }();
-  static inline engine::Event<bool, bool> GameEnded = [] {
-    engine::Event<bool, bool> e;
-    e.Subscribe([](bool, bool) {});
-    return e;
-  }();
+  static inline engine::ClassEvent<GameState, GameState> GameStateChanged;
+  static inline engine::ClassEvent<bool, bool> GameEnded;
   // How each stroke ended ("released" or "blocked"), with its point and segment counts, and
   // when the balls were let go; read by the replay trace.
   static inline engine::Event<const char*, int, int> StrokeFinished;

@@ -1,6 +1,7 @@
 #include "game/replay/play_session.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -35,31 +36,21 @@ class Tracer {
  public:
   explicit Tracer(std::FILE* out) : out_(out) {
     if (!out_) return;
-    tokens_.state = GameManager::GameStateChanged.Subscribe([this](GameState now, GameState old) {
+    subs_.push_back(GameManager::GameStateChanged.Connect([this](GameState now, GameState old) {
       Line("GameStateChanged %s -> %s", StateName(old), StateName(now));
-    });
-    tokens_.ended = GameManager::GameEnded.Subscribe([this](bool isWin, bool isFirstWin) {
+    }));
+    subs_.push_back(GameManager::GameEnded.Connect([this](bool isWin, bool isFirstWin) {
       Line("GameEnded isWin=%s isFirstWin=%s", isWin ? "true" : "false", isFirstWin ? "true" : "false");
-    });
-    tokens_.stroke = GameManager::StrokeFinished.Subscribe([this](const char* how, int points, int segments) {
+    }));
+    subs_.push_back(GameManager::StrokeFinished.Connect([this](const char* how, int points, int segments) {
       Line("stroke finished: %s, %d points, %d segments", how, points, segments);
-    });
-    tokens_.released = GameManager::BallsReleased.Subscribe([this] { Line("balls released"); });
-    tokens_.picture = GameManager::ScreenshotWritten.Subscribe([this](const std::string& name, int w, int h) {
+    }));
+    subs_.push_back(GameManager::BallsReleased.Connect([this] { Line("balls released"); }));
+    subs_.push_back(GameManager::ScreenshotWritten.Connect([this](const std::string& name, int w, int h) {
       Line("end picture written: %s, %d x %d", name.c_str(), w, h);
-    });
-    tokens_.coins = CoinsManager::CoinsUpdated.Subscribe([this](int v) { Line("coins: %d", v); });
-    tokens_.hearts = Corbel::CoinManager::CoinsUpdated.Subscribe([this](int v) { Line("hearts: %d", v); });
-  }
-  ~Tracer() {
-    if (!out_) return;
-    GameManager::GameStateChanged.Unsubscribe(tokens_.state);
-    GameManager::GameEnded.Unsubscribe(tokens_.ended);
-    GameManager::StrokeFinished.Unsubscribe(tokens_.stroke);
-    GameManager::BallsReleased.Unsubscribe(tokens_.released);
-    GameManager::ScreenshotWritten.Unsubscribe(tokens_.picture);
-    CoinsManager::CoinsUpdated.Unsubscribe(tokens_.coins);
-    Corbel::CoinManager::CoinsUpdated.Unsubscribe(tokens_.hearts);
+    }));
+    subs_.push_back(CoinsManager::CoinsUpdated.Connect([this](int v) { Line("coins: %d", v); }));
+    subs_.push_back(Corbel::CoinManager::CoinsUpdated.Connect([this](int v) { Line("hearts: %d", v); }));
   }
   Tracer(const Tracer&) = delete;
   Tracer& operator=(const Tracer&) = delete;
@@ -76,9 +67,7 @@ class Tracer {
 
  private:
   std::FILE* out_;
-  struct {
-    uint64_t state = 0, ended = 0, stroke = 0, released = 0, picture = 0, coins = 0, hearts = 0;
-  } tokens_;
+  std::vector<Subscription> subs_;
 };
 
 }  // namespace
@@ -123,14 +112,14 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
 
   Tracer tracer(options.trace);
   bool ended = false;
-  auto endToken = GameManager::GameEnded.Subscribe([&](bool isWin, bool) {
+  Subscription endSub = GameManager::GameEnded.Connect([&](bool isWin, bool) {
     if (ended) return;
     ended = true;
     result.outcome = isWin ? PlayResult::Outcome::Won : PlayResult::Outcome::Lost;
     result.gameTime = static_cast<float>(result.frames) * replay.dt;
   });
   bool pictureDone = false;
-  auto pictureToken = GameManager::ScreenshotWritten.Subscribe([&](const std::string& name, int, int) {
+  Subscription pictureSub = GameManager::ScreenshotWritten.Connect([&](const std::string& name, int, int) {
     result.picture = name;
     pictureDone = true;
   });
@@ -157,9 +146,6 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
 
   if (!options.screenshotPath.empty())
     if (RenderSystem* rs = RenderSystem::Find()) rs->SaveScreenshot(options.screenshotPath);
-
-  GameManager::GameEnded.Unsubscribe(endToken);
-  GameManager::ScreenshotWritten.Unsubscribe(pictureToken);
   return result;
 }
 

@@ -13,14 +13,6 @@
 
 namespace Corbel {
 
-namespace detail {
-inline engine::Event<bool> EventWithNoOpHandler() {
-  engine::Event<bool> e;
-  e.Subscribe([](bool) {});
-  return e;
-}
-}  // namespace detail
-
 class SoundManager : public engine::Behaviour {
  public:
   struct Sound {
@@ -37,8 +29,8 @@ class SoundManager : public engine::Behaviour {
   static constexpr int MUSIC_ON = 1;
 
   static inline engine::Ref<SoundManager> Instance;
-  static inline engine::Event<bool> MuteStatusChanged = detail::EventWithNoOpHandler();   // isMuted
-  static inline engine::Event<bool> MusicStatusChanged = detail::EventWithNoOpHandler();  // isOn
+  static inline engine::ClassEvent<bool> MuteStatusChanged; // isMuted
+  static inline engine::ClassEvent<bool> MusicStatusChanged;  // isOn
 
   int maxSimultaneousSounds = 7;
   Sound background;
