@@ -29,9 +29,17 @@ namespace {
 // Exit codes of a replay: the outcome, or a file that could not be used.
 enum ReplayExit { kWon = 0, kLost = 1, kUnfinished = 2, kBadFile = 3 };
 
+// Scenes belong to an engine: every run registers them on its own.
+void RegisterScenes() {
+  nimbrel::RegisterGameScenes();
+  nimbrel::RegisterRenderTestScene();
+  nimbrel::RegisterUITestScene();
+}
+
 int RunHeadless(const std::string& scene, int level, int frames, const std::filesystem::path& screenshot) {
   engine::Engine e;
   e.AddSystem(engine::RenderSystem::CreateHeadless());
+  RegisterScenes();
   if (level > 0) nimbrel::StartPlay(level);
   else engine::SceneManager::LoadScene(scene);
   engine::HeadlessDriver driver(e);
@@ -105,9 +113,6 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   engine::Resources::SetProgramPath(argv[0]);
-  nimbrel::RegisterGameScenes();
-  nimbrel::RegisterRenderTestScene();
-  nimbrel::RegisterUITestScene();
 
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
   options.frames = frames < 0 ? 0 : frames;
   options.screenshot = screenshot;
   Recording recording;
+  options.onStart = [](engine::Engine&) { RegisterScenes(); };
   if (level > 0) {
     if (!recordFile.empty()) {
       // A recording plays back frame by frame, so the window runs on the replay's frame time.
@@ -133,6 +139,7 @@ int main(int argc, char** argv) {
       options.fixedDt = recording.replay.dt;
     }
     options.onStart = [&](engine::Engine& e) {
+      RegisterScenes();
       nimbrel::StartPlay(level);
       if (recording.path.empty()) return;
       e.AddSystem(std::make_unique<nimbrel::ReplayRecorder>(recording.replay, /*skipFrames=*/1));

@@ -83,7 +83,7 @@ void BM_UIFrame(benchmark::State& state) {
   Engine engine;
   if (draw) engine.AddSystem(RenderSystem::CreateHeadless());
   BuildLevelPages();
-  engine.input().SetSource(std::make_unique<Sweep>());
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<Sweep>());
   for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60);
   for (auto _ : state) engine.RunFrame(1.0f / 60);
   state.SetLabel(draw ? "events, layout and drawing" : "events and layout");

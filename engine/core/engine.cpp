@@ -7,7 +7,6 @@
 #include "engine/core/game_thread.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 
 namespace engine {
 
@@ -56,14 +55,10 @@ struct Engine::DeferredDestroy {
   double due;
 };
 
-Engine::Engine() : input_(std::make_unique<InputSystem>()) {
+Engine::Engine() {
   assert(!current_ && "one engine at a time");
   current_ = this;
   MarkGameThread();
-  Time::time = Time::deltaTime = Time::fixedTime = 0;
-  Time::timeAsDouble = 0;
-  Time::frameCount = 0;
-  Time::fixedDeltaTime = 0.02f;
   persistent_ = std::make_unique<Scene>();
   persistent_->name = "DontDestroyOnLoad";
   persistent_->handle_ = -1;
@@ -139,12 +134,11 @@ void Engine::RunFrame(float dt) {
   current_ = this;
   dt = std::min(dt, kMaxFrameTime);
 
-  ++Time::frameCount;
-  Time::timeAsDouble += dt;
-  Time::time = static_cast<float>(Time::timeAsDouble);
-  Time::deltaTime = dt;
+  ++clock_.frameCount;
+  clock_.timeAsDouble += dt;
+  clock_.time = static_cast<float>(clock_.timeAsDouble);
+  clock_.deltaTime = dt;
 
-  input_->BeginFrame();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
   RunPosted();
 
@@ -152,17 +146,17 @@ void Engine::RunFrame(float dt) {
 
   RunStarts();
   fixedAccumulator_ += dt;
-  const double fixedDt = Time::fixedDeltaTime;
+  const double fixedDt = clock_.fixedDeltaTime;
   while (fixedAccumulator_ + kTimeEpsilon >= fixedDt) {
     fixedAccumulator_ -= fixedDt;
-    Time::fixedTime += Time::fixedDeltaTime;
-    Time::deltaTime = Time::fixedDeltaTime;
+    clock_.fixedTime += clock_.fixedDeltaTime;
+    clock_.deltaTime = clock_.fixedDeltaTime;
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
       if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(Time::fixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(clock_.fixedDeltaTime);
   }
-  Time::deltaTime = dt;
+  clock_.deltaTime = dt;
 
   RunStarts();
   {
@@ -297,18 +291,18 @@ void Engine::DestroyImmediate(Component* c) {
 }
 
 void Engine::DestroyLater(GameObject* obj, float delay) {
-  if (obj) destroys_.push_back({obj, nullptr, Time::timeAsDouble + delay});
+  if (obj) destroys_.push_back({obj, nullptr, clock_.timeAsDouble + delay});
 }
 
 void Engine::DestroyLater(Component* c, float delay) {
-  if (c) destroys_.push_back({nullptr, c, Time::timeAsDouble + delay});
+  if (c) destroys_.push_back({nullptr, c, clock_.timeAsDouble + delay});
 }
 
 void Engine::RunDeferredDestroys() {
   if (destroys_.empty()) return;
   std::vector<DeferredDestroy> due;
   std::vector<DeferredDestroy> later;
-  for (auto& d : destroys_) (d.due <= Time::timeAsDouble + kTimeEpsilon ? due : later).push_back(d);
+  for (auto& d : destroys_) (d.due <= clock_.timeAsDouble + kTimeEpsilon ? due : later).push_back(d);
   destroys_ = std::move(later);
   for (auto& d : due) {
     if (GameObject* o = d.object.Get()) DestroyImmediate(o);
@@ -329,8 +323,8 @@ void detail::SuspendCurrentRoutine(std::coroutine_handle<> h, WaitKind kind, flo
   assert(slot && "a routine waits only when started with StartCoroutine");
   slot->resume = h;
   slot->kind = kind;
-  slot->wakeTime = Time::timeAsDouble + seconds;
-  slot->frame = Time::frameCount;
+  slot->wakeTime = Time::timeAsDouble() + seconds;
+  slot->frame = Time::frameCount();
   slot->until = std::move(condition);
 }
 
@@ -390,12 +384,12 @@ void Engine::ResumeRoutines(WaitKind kind) {
     }
     bool due = false;
     switch (kind) {
-      case WaitKind::NextFrame: due = s.frame < Time::frameCount; break;
+      case WaitKind::NextFrame: due = s.frame < clock_.frameCount; break;
       case WaitKind::EndOfFrame: due = true; break;
       case WaitKind::Seconds:
-        due = s.frame < Time::frameCount && Time::timeAsDouble + kTimeEpsilon >= s.wakeTime;
+        due = s.frame < clock_.frameCount && clock_.timeAsDouble + kTimeEpsilon >= s.wakeTime;
         break;
-      case WaitKind::Until: due = s.frame < Time::frameCount && (!s.until || s.until()); break;
+      case WaitKind::Until: due = s.frame < clock_.frameCount && (!s.until || s.until()); break;
       case WaitKind::None: break;
     }
     if (due) Resume(s);
@@ -409,7 +403,7 @@ void Engine::RemoveFinishedRoutines() {
 // Delayed calls ------------------------------------------------------------------------
 
 void Engine::ScheduleInvoke(Behaviour* b, std::string_view name, float delay) {
-  invocations_.push_back({b, std::string(name), Time::timeAsDouble + delay, Time::frameCount});
+  invocations_.push_back({b, std::string(name), clock_.timeAsDouble + delay, clock_.frameCount});
 }
 
 void Engine::CancelInvokes(const Behaviour* b, std::string_view name) {
@@ -428,7 +422,7 @@ void Engine::RunDueInvokes() {
   // Calls may schedule more calls; those wait for a later frame.
   std::vector<Invocation> due;
   for (auto& inv : invocations_)
-    if (!inv.cancelled && inv.frame < Time::frameCount && Time::timeAsDouble + kTimeEpsilon >= inv.due) {
+    if (!inv.cancelled && inv.frame < clock_.frameCount && clock_.timeAsDouble + kTimeEpsilon >= inv.due) {
       due.push_back(inv);
       inv.cancelled = true;
     }

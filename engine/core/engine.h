@@ -15,10 +15,10 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
-class InputSystem;
 class AsyncOperation;
 
 // A subsystem plugged into the frame. Each hook runs at its point of the frame, for the
@@ -27,7 +27,7 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual int order() const { return 0; }
-  virtual void OnInput() {}                 // after input was polled, before scene loads
+  virtual void OnInput() {}                 // at the start of the frame, before scene loads
   virtual void OnFixedStep(float /*dt*/) {} // after FixedUpdate, once per fixed step
   virtual void OnRender() {}                // after LateUpdate
   virtual void OnFrameEnd() {}              // after deferred destroys
@@ -65,7 +65,8 @@ class Engine {
   }
   void AddSystem(std::unique_ptr<EngineSystem> system);
 
-  InputSystem& input() { return *input_; }
+  // This engine's game time; Time reads the current engine's.
+  const Clock& clock() const { return clock_; }
 
   // Every live component, in creation order (slots of destroyed ones are null until the
   // end of the frame).
@@ -129,7 +130,7 @@ class Engine {
   static inline Engine* current_ = nullptr;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
-  std::unique_ptr<InputSystem> input_;
+  Clock clock_;
   std::vector<Component*> components_;
   bool registryHoles_ = false;
 

@@ -80,7 +80,9 @@ void EventSystem::OnInput() {
   if (!renderer_) renderer_ = std::make_unique<CanvasRenderer>();
   renderer_->Attach();
   Canvas::LayoutAll();
-  InputSystem& in = Engine::Get().input();
+  const InputSystem* input = Engine::Get().GetSystem<InputSystem>();
+  if (!input) return;
+  const InputSystem& in = *input;
   const Vector2 p = in.pointerPosition;
   if (in.pointerPressed) {
     Press(p);
@@ -97,7 +99,7 @@ void EventSystem::Press(Vector2 p) {
   if (pressing_) Release(pointer_.position);  // a release we never saw: close that press first
   pointer_ = PointerEventData{};
   pointer_.position = pointer_.pressPosition = p;
-  pointer_.pressTime = Time::time;
+  pointer_.pressTime = Time::time();
 
   Graphic* hit = Raycast(p);
   GameObject* over = hit ? hit->gameObject() : nullptr;
@@ -193,7 +195,8 @@ bool EventSystem::IsPointerOverControl() const { return pressing_ && pressWentTo
 bool EventSystem::IsPointerOverGameObject() const {
   // Asked rarely, so worked out on demand rather than every frame.
   Engine* e = Engine::Current();
-  return e && Raycast(e->input().pointerPosition) != nullptr;
+  const InputSystem* in = e ? e->GetSystem<InputSystem>() : nullptr;
+  return in && Raycast(in->pointerPosition) != nullptr;
 }
 
 bool EventSystem::IsPressedAndHovered(const GameObject* obj) const {

@@ -69,7 +69,7 @@ void InputField::ActivateInputField() {
   textAtFocus_ = text;
   caret_ = text.size();
   composition_.clear();
-  focusTime_ = Time::time;
+  focusTime_ = Time::time();
   if (TextInputAvailable()) SDL_StartTextInput();
   ShowText();
 }
@@ -86,7 +86,7 @@ void InputField::DeactivateInputField() {
 void InputField::InsertText(std::string_view utf8) {
   if (!focused_) return;
   composition_.clear();
-  focusTime_ = Time::time;  // the caret shows at once after typing
+  focusTime_ = Time::time();  // the caret shows at once after typing
   std::string add(utf8);
   // Line breaks end nothing here; a one-line field drops them.
   std::erase_if(add, [](char c) { return c == '\n' || c == '\r'; });
@@ -109,14 +109,14 @@ void InputField::InsertText(std::string_view utf8) {
 void InputField::SetComposition(std::string_view utf8, int /*cursor*/) {
   if (!focused_) return;
   composition_.assign(utf8);
-  focusTime_ = Time::time;
+  focusTime_ = Time::time();
   ShowText();
 }
 
 void InputField::HandleKey(UIKey key) {
   if (!focused_) return;
   caret_ = std::min(caret_, text.size());
-  focusTime_ = Time::time;  // the caret shows at once after a key
+  focusTime_ = Time::time();  // the caret shows at once after a key
   switch (key) {
     case UIKey::Backspace:
       if (caret_ > 0) {
@@ -170,7 +170,7 @@ void InputField::DrawCaret(UIPainter& painter, float alpha) const {
   if (!focused_) return;
   const Text* t = textComponent.Get();
   if (!t || !t->isActiveAndEnabled()) return;
-  if (std::fmod(Time::time - focusTime_, 1.0f) >= 0.5f) return;
+  if (std::fmod(Time::time() - focusTime_, 1.0f) >= 0.5f) return;
   std::string before = text.substr(0, std::min(caret_, text.size())) + composition_;
   const float prefix = painter.MeasureText(before, t->fontSize).x;
   const float full = painter.MeasureText(t->text, t->fontSize).x;

@@ -129,7 +129,7 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   GameManager* controller = FindObjectOfType<GameManager>();
   result.levelFound = controller && controller->gameState() == GameState::Playing;
 
-  engine.input().SetSource(std::make_unique<ReplayInput>(replay.frames));
+  engine.GetOrAddSystem<engine::InputSystem>()->SetSource(std::make_unique<ReplayInput>(replay.frames));
   const int maxFrames = static_cast<int>(options.seconds / replay.dt + 0.5f);
   int afterEnd = 0;
   // After the end, the picture takes a few frames; a picture that cannot be written still

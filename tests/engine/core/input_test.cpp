@@ -36,9 +36,10 @@ TEST_F(InputTest, ScriptedFramesBecomePressHoldRelease) {
 
 TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSeenOnTwoFrames) {
   using K = RawInputEvent::Kind;
-  engineInstance->input().Push({K::PointerDown, {5, 5}});
-  engineInstance->input().Push({K::PointerUp, {5, 5}});
-  engineInstance->input().Push({K::BackKey, {}});
+  InputSystem& input = *engineInstance->GetOrAddSystem<InputSystem>();
+  input.Push({K::PointerDown, {5, 5}});
+  input.Push({K::PointerUp, {5, 5}});
+  input.Push({K::BackKey, {}});
   Frame();
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_FALSE(Input::GetMouseButtonUp(0));
