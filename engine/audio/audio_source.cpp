@@ -7,10 +7,6 @@
 
 namespace engine {
 
-namespace {
-constexpr double kTimeEpsilon = 1e-6;  // as the frame loop compares game times
-}
-
 AudioSource::~AudioSource() { Silence(); }
 
 void AudioSource::SetClip(AudioClip clip) {

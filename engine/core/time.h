@@ -5,6 +5,10 @@
 
 namespace engine {
 
+// Tolerance when comparing a game time with a due time, so that a wait of 0.5 s at 50 frames
+// a second ends on the 25th frame whatever the float rounding of the sum.
+inline constexpr double kTimeEpsilon = 1e-6;
+
 struct Clock {
   double timeAsDouble = 0;      // `time` without float rounding
   float time = 0;               // seconds of game time at the start of this frame
