@@ -51,6 +51,22 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSeenOnTwoFrames) {
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
 }
 
+// A subsystem that reads the pointer in its OnInput, ordered as early as it can be.
+class EarlyReader : public EngineSystem {
+ public:
+  int order() const override { return InputSystem::kOrder + 1; }
+  void OnInput() override { pressed.push_back(Input::GetMouseButtonDown(0)); }
+  std::vector<bool> pressed;
+};
+
+TEST_F(InputTest, InputIsPolledBeforeAnyOtherSubsystemReadsIt) {
+  auto* reader = engineInstance->GetOrAddSystem<EarlyReader>();
+  Frame();  // no input system yet: the pointer reads as up
+  driver->SetScript({{true, {1, 1}}, {true, {1, 1}}});
+  Frames(2);
+  EXPECT_EQ(reader->pressed, (std::vector<bool>{false, true, false}));
+}
+
 TEST(ProgramTest, HeadlessRunOfTenFramesExitsCleanly) {
   std::string cmd = std::string(NIMBREL_BINARY) + " --headless --frames 10 > /dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
