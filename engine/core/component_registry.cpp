@@ -37,15 +37,17 @@ void ComponentRegistry::RunStarts() {
 }
 
 // Components added during a pass wait for the next one.
-template <void (Component::*Hook)()> void ComponentRegistry::RunHook() {
+// The hook is called by name rather than through a member pointer so that the compiler can
+// pass over the many components that keep Component's empty one without an indirect call.
+template <typename Hook> void ComponentRegistry::RunHook(Hook hook) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) (c->*Hook)();
+    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) hook(*c);
 }
 
-void ComponentRegistry::RunFixedUpdate() { RunHook<&Component::FixedUpdate>(); }
-void ComponentRegistry::RunUpdate() { RunHook<&Component::Update>(); }
-void ComponentRegistry::RunLateUpdate() { RunHook<&Component::LateUpdate>(); }
+void ComponentRegistry::RunFixedUpdate() { RunHook([](Component& c) { c.FixedUpdate(); }); }
+void ComponentRegistry::RunUpdate() { RunHook([](Component& c) { c.Update(); }); }
+void ComponentRegistry::RunLateUpdate() { RunHook([](Component& c) { c.LateUpdate(); }); }
 
 void ComponentRegistry::BroadcastApplicationPause(bool paused) {
   const size_t n = components_.size();

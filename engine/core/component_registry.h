@@ -32,7 +32,7 @@ class ComponentRegistry {
 
  private:
   // Runs one hook on every started, active and enabled component.
-  template <void (Component::*Hook)()> void RunHook();
+  template <typename Hook> void RunHook(Hook hook);
 
   std::vector<Component*> components_;
   bool holes_ = false;

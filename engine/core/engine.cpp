@@ -61,11 +61,6 @@ void Engine::RunPosted() {
   for (auto& call : calls) call();
 }
 
-Engine& Engine::Get() {
-  assert(current_ && "no engine is running");
-  return *current_;
-}
-
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
   auto at = std::upper_bound(systems_.begin(), systems_.end(), system->order(),
                              [](int o, const auto& s) { return o < s->order(); });

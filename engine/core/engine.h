@@ -5,6 +5,7 @@
 // runs the frame. There is one current engine at a time; the class-level APIs (Time,
 // SceneManager, Destroy, Input) act on it.
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -39,7 +40,10 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current() { return current_; }
-  static Engine& Get();
+  static Engine& Get() {
+    assert(current_ && "no engine is running");
+    return *current_;
+  }
 
   // Runs one frame of `dt` seconds of game time.
   void RunFrame(float dt);

@@ -52,7 +52,7 @@ void detail::SuspendCurrentRoutine(std::coroutine_handle<> h, WaitKind kind, flo
 }
 
 void Scheduler::SuspendRunning(std::coroutine_handle<> h, WaitKind kind, float seconds,
-                               std::function<bool()> condition) {
+                               std::function<bool()>&& condition) {
   RoutineSlot* slot = running_;
   assert(slot && "a routine waits only when started with StartCoroutine");
   slot->resume = h;

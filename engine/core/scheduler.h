@@ -36,7 +36,7 @@ class Scheduler {
   void StopRoutines(const Behaviour& owner);
   // Records what the routine being resumed now waits for.
   void SuspendRunning(std::coroutine_handle<> h, WaitKind kind, float seconds,
-                      std::function<bool()> condition);
+                      std::function<bool()>&& condition);
   // Resumes the routines whose wait of this kind is over. A routine whose owner was
   // destroyed or deactivated ends instead.
   void ResumeRoutines(WaitKind kind);
