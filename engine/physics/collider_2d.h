@@ -66,12 +66,12 @@ class Collider2D : public Behaviour {
   PhysicsFixture* fixture_ = nullptr;
   PhysicsBody* staticBody_ = nullptr;  // own body while no RigidBody2D is above
   RigidBody2D* body_ = nullptr;
-  int listIndex_ = -1;            // in the body's colliders, or the world's static ones
-  uint64_t placedChain_ = 0;      // fingerprint of the transforms up to the host when placed
+  int listIndex_ = -1;                 // in the body's colliders, or the world's static ones
+  uint64_t placedChain_ = 0;           // fingerprint of the transforms up to the host when placed
   Vector3 placedScale_{1, 1, 1};
   bool queued_ = false;
   bool rebuild_ = false;
-  bool invalid_ = false;          // the last build failed; retried after the next change
+  bool invalid_ = false;               // the last build failed; retried after the next change
 };
 
 class BoxCollider2D : public Collider2D {
