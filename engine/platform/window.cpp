@@ -25,7 +25,7 @@ constexpr int kH = RenderSystem::kScreenHeight;
 // as headless runs, whatever the window's size.
 class WindowBackend : public RenderBackend {
  public:
-  explicit WindowBackend(SDL_Window* window) : window_(window) {
+  explicit WindowBackend(SDL_Window* window) {
     renderer_ = SDL_CreateRenderer(window, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
@@ -67,7 +67,6 @@ class WindowBackend : public RenderBackend {
   }
 
  private:
-  SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screen_ = nullptr;
   bool vsync_ = false;
