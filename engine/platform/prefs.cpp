@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_thread.h"
@@ -20,6 +23,8 @@
 namespace engine {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
 
@@ -200,9 +205,17 @@ Store::Store(std::filesystem::path path) : path_(std::move(path)) {
     return;
   }
 
-  // Busy, read-only or not ours: the file stays where it is; read what can be read.
+  // Busy, read-only or not ours: the file stays where it is; read what can be read. A
+  // read-only connection to a file we may not write would leave SQLite's shared-memory file
+  // behind with the file's permissions, and that would stop every write after the
+  // permission is mended. Without a -wal file the main file holds everything: read it as is.
+  std::vector<Access> readers = {Access::Read, Access::Snapshot};
+  fs::path wal = path_;
+  wal += "-wal";
+  std::error_code ec;
+  if (access(path_.c_str(), W_OK) != 0 && !fs::exists(wal, ec)) readers = {Access::Snapshot};
   bool loaded = false;
-  for (Access access : {Access::Read, Access::Snapshot}) {
+  for (Access access : readers) {
     Failure r = Connect(access);
     if (!r) r = LoadAll();
     CloseDb();
@@ -212,7 +225,6 @@ Store::Store(std::filesystem::path path) : path_(std::move(path)) {
     }
     values_.clear();
   }
-  std::error_code ec;
   const bool holdsSomething = std::filesystem::file_size(path_, ec) > 0 && !ec;
   // A schema of another program (or of a later version of ours) is never written into.
   if ((f.rc & 0xff) == SQLITE_ERROR || (!loaded && holdsSomething)) mayWrite_ = false;
@@ -245,7 +257,10 @@ Failure Store::QuickCheck() {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
   std::string_view result = text ? text : "";
   if (result == "ok") return {};
-  return {SQLITE_CORRUPT, "quick_check: " + std::string(result)};
+  // The report can run to a line per page; its first lines say enough.
+  std::string report(result.substr(0, 200));
+  std::replace(report.begin(), report.end(), '\n', ' ');
+  return {SQLITE_CORRUPT, "quick_check: " + report};
 }
 
 Failure Store::Connect(Access access) {
