@@ -26,8 +26,14 @@ SystemLanguage systemLanguage();
 
 // Asks the main loop to stop after this frame.
 void Quit();
+// True after Quit, or once SIGTERM or SIGINT arrived (see StopOnSignals).
 bool quitRequested();
 void ClearQuitRequest();
+// Turns SIGTERM and SIGINT into a quit request, so every run mode stops after the frame in
+// progress and saves what it saves on quitting. A second signal ends the process at once.
+void StopOnSignals();
+// The signal that asked to quit, or 0.
+int quitSignal();
 
 // Called by the platform layer: every active behaviour hears OnApplicationPause/Quit.
 void NotifyPause(bool paused);

@@ -82,10 +82,10 @@ TEST(WinRewardKillTest, NoKillLeavesALevelSolvedWithoutItsRewardOrPaysItTwice) {
   const char* runsText = std::getenv("NIMBREL_KILL_RUNS");
   const int runs = runsText ? std::atoi(runsText) : 16;
   std::mt19937 random(12);
-  // The reward follows the win by a few milliseconds in these builds; the kills spread over
-  // that and a little beyond.
-  std::uniform_int_distribution<int> delayUs(0, 8000);
-  int kills = 0, inTheGap = 0, solvedUnpaid = 0, paidTwice = 0;
+  // The reward follows the win by some 20 ms in the sanitizer build (the rest of the frame,
+  // drawn); the kills spread over that and a little beyond.
+  std::uniform_int_distribution<int> delayUs(0, 30000);
+  int kills = 0, inTheGap = 0, afterThePay = 0, solvedUnpaid = 0, paidTwice = 0;
   for (int run = 0; run < runs; ++run) {
     TempDir data;
     Child child = Child::Start([&](int fd) {
@@ -105,6 +105,7 @@ TEST(WinRewardKillTest, NoKillLeavesALevelSolvedWithoutItsRewardOrPaysItTwice) {
 
     const Store after = ReadStore(data.path());
     if (after.solved && after.owed == GameManager::kWinReward) ++inTheGap;
+    if (after.solved && after.owed == 0 && after.coins == kInitialCoins + GameManager::kWinReward) ++afterThePay;
     if (after.solved && after.coins == kInitialCoins && after.owed == 0) ++solvedUnpaid;
     const auto [first, second] = BalanceAfterTwoStarts(data.path());
     const int expected = kInitialCoins + (after.solved ? GameManager::kWinReward : 0);
@@ -113,9 +114,9 @@ TEST(WinRewardKillTest, NoKillLeavesALevelSolvedWithoutItsRewardOrPaysItTwice) {
     if (second > expected) ++paidTwice;
     EXPECT_EQ(ReadStore(data.path()).owed, 0) << "run " << run;
   }
-  std::printf("win-reward kills: %d runs, %d killed, %d killed between the win and its reward, "
+  std::printf("win-reward kills: %d runs, %d killed, %d between the win and its reward, %d after the reward, "
               "%d solved without reward, %d paid twice\n",
-              runs, kills, inTheGap, solvedUnpaid, paidTwice);
+              runs, kills, inTheGap, afterThePay, solvedUnpaid, paidTwice);
   EXPECT_EQ(solvedUnpaid, 0);
   EXPECT_EQ(paidTwice, 0);
   EXPECT_GT(inTheGap, 0) << "the kills must reach the gap to show anything";
