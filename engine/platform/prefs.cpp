@@ -36,9 +36,11 @@ struct Value {
 };
 
 // How long a call may wait for another process's lock. The store is opened once; a write
-// that finds the file busy is kept in memory and tried again on a later frame instead.
+// that finds the file busy is kept in memory, and while the file cannot take changes they
+// wait for the retries at the end of a frame, which do not wait at all.
 constexpr int kOpenWaitMs = 100;
 constexpr int kWriteWaitMs = 5;
+constexpr int kRetryWaitMs = 0;
 constexpr int kCloseWaitMs = 200;
 constexpr auto kRetryInterval = std::chrono::milliseconds(250);
 
@@ -133,12 +135,12 @@ class Store {
  private:
   enum class Access { Write, Read, Snapshot };
 
-  Failure Connect(Access access);
+  Failure Connect(Access access, int waitMs);
   Failure LoadAll();
   Failure WriteUnsaved();
   bool Flush(int waitMs);
   void Changed() {
-    if (batchDepth_ == 0) Flush(kWriteWaitMs);
+    if (batchDepth_ == 0 && !troubled_) Flush(kWriteWaitMs);
   }
   void Trouble(const Failure& f);
   void ScheduleRetries();
@@ -183,7 +185,7 @@ class PrefsRetry : public EngineSystem {
 };
 
 Store::Store(std::filesystem::path path) : path_(std::move(path)) {
-  Failure f = Connect(Access::Write);
+  Failure f = Connect(Access::Write, kOpenWaitMs);
   if (!f) f = LoadAll();
   if (!f) return;
   CloseDb(IsDamage(f.rc));
@@ -196,7 +198,7 @@ Store::Store(std::filesystem::path path) : path_(std::move(path)) {
       Trouble({f.rc, "damaged, and it could not be moved aside"});
       return;
     }
-    f = Connect(Access::Write);
+    f = Connect(Access::Write, kOpenWaitMs);
     if (!f) f = LoadAll();
     if (!f) return;
     CloseDb();
@@ -216,7 +218,7 @@ Store::Store(std::filesystem::path path) : path_(std::move(path)) {
   if (access(path_.c_str(), W_OK) != 0 && !fs::exists(wal, ec)) readers = {Access::Snapshot};
   bool loaded = false;
   for (Access access : readers) {
-    Failure r = Connect(access);
+    Failure r = Connect(access, kOpenWaitMs);
     if (!r) r = LoadAll();
     CloseDb();
     if (!r) {
@@ -263,13 +265,13 @@ Failure Store::QuickCheck() {
   return {SQLITE_CORRUPT, "quick_check: " + report};
 }
 
-Failure Store::Connect(Access access) {
+Failure Store::Connect(Access access, int waitMs) {
   const std::string name = access == Access::Snapshot ? ImmutableUri(path_) : path_.string();
   const int flags = access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                     : access == Access::Read ? SQLITE_OPEN_READONLY
                                              : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
   if (int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) return Fail(rc);
-  sqlite3_busy_timeout(db_, kOpenWaitMs);
+  sqlite3_busy_timeout(db_, waitMs);
   if (access == Access::Write) {
     // SQLite quietly opens a file it may not write read-only.
     if (sqlite3_db_readonly(db_, "main") == 1) return {SQLITE_READONLY, "the file is read-only"};
@@ -353,7 +355,7 @@ bool Store::Flush(int waitMs) {
   if (!hasUnsaved()) return true;
   if (!mayWrite_) return false;
   if (!db_) {
-    if (Failure f = Connect(Access::Write)) {
+    if (Failure f = Connect(Access::Write, waitMs)) {
       CloseDb();
       Trouble(f);
       return false;
@@ -406,7 +408,7 @@ void Store::OnFrame() {
   const auto now = std::chrono::steady_clock::now();
   if (now < nextRetry_) return;
   nextRetry_ = now + kRetryInterval;
-  Flush(0);
+  Flush(kRetryWaitMs);
 }
 
 void Store::CloseDb(bool keepWal) {

@@ -4,7 +4,8 @@
 // Every change is committed before the call returns, unless the file cannot take it just
 // now (locked by another process, a read-only folder, a disk that is full): then the change
 // is kept in memory, reads see it, the player is told once that progress cannot be saved,
-// and the write is tried again on later frames. A key read with another type than it was
+// and the changes are tried again at the end of later frames (without an engine running,
+// when the store closes). A key read with another type than it was
 // stored with gives the default. Only a file that SQLite finds damaged is moved aside
 // (renamed, never deleted) for a fresh one; a busy, read-only or unfamiliar file stays
 // where it is and what can be read from it is read.
@@ -26,7 +27,8 @@ class Prefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Writes are already durable; kept for callers that save at checkpoints.
+  // Writes go to the file at once, or are retried on their own; kept for callers that save
+  // at checkpoints.
   static void Save() {}
   // True while some change is only in memory, waiting for the file to take it.
   static bool HasUnsavedChanges();
