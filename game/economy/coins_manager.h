@@ -2,25 +2,17 @@
 
 // The coin store: one persistent instance, balance kept under "Coins".
 
-#include "engine/core/component.h"
-#include "engine/core/event.h"
-#include "engine/core/object.h"
+#include "game/economy/currency_store.h"
 
 namespace nimbrel {
 
-class CoinsManager : public engine::Behaviour {
+class CoinsManager : public CurrencyStore<CoinsManager> {
  public:
-  static inline engine::Ref<CoinsManager> Instance;
-  // Raised with the new balance after every change. Holds one do-nothing handler from the
-  // start, so raising never needs an emptiness check.
-  static inline engine::ClassEvent<int> CoinsUpdated;
-
   static constexpr const char* PPK_COINS = "Coins";
   // Coins won but not yet added to the balance: a win stores them beside its solved mark,
   // and they are paid at the end of that frame, or at the next start after a crash.
   static constexpr const char* PPK_OWED_COINS = "OwedCoins";
 
-  int initialCoins = 0;  // set in the scene; the balance before anything is stored
   int Coins = 0;
 
   void Awake() override;
@@ -35,9 +27,6 @@ class CoinsManager : public engine::Behaviour {
   // Adds `amount` owed coins to the balance; the balance and what is still owed change in
   // one transaction, so a crash can neither lose the coins nor pay them twice.
   void PayOwedCoins(int amount);
-
- private:
-  void Store();
 };
 
 }  // namespace nimbrel

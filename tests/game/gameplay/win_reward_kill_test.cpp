@@ -75,9 +75,8 @@ std::pair<int, int> BalanceAfterTwoStarts(const std::filesystem::path& folder) {
 
 TEST(WinRewardKillTest, NoKillLeavesALevelSolvedWithoutItsRewardOrPaysItTwice) {
   engine::Resources::SetRoot(std::filesystem::path(NIMBREL_SOURCE_DIR) / "Assets/_NimbrelGame/Resources");
-  std::string error;
-  const auto solution = Replay::Load(SolutionFile(1).string(), &error);
-  ASSERT_TRUE(solution) << error;
+  const auto solution = Replay::Load(SolutionFile(1).string());
+  ASSERT_TRUE(solution) << solution.error();
 
   const char* runsText = std::getenv("NIMBREL_KILL_RUNS");
   const int runs = runsText ? std::atoi(runsText) : 16;

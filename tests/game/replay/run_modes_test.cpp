@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "game/levels/level_data.h"
+#include "game/levels/levels_resource.h"
 #include "game/replay/replay.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/gameplay_fixture.h"
@@ -47,14 +48,15 @@ class RunModesTest : public ::testing::Test {
     const LevelData lost = MakeLevel(1, {-60, 0}, {1, 0}, {MakeObstacle("PlatformLong", {0, -3})});
     const LevelData resting = MakeLevel(2, {-1.5f, 2.5f}, {1.5f, 2.5f},
                                         {MakeObstacle("PlatformShort", {-1.5f, 2}), MakeObstacle("PlatformShort", {1.5f, 2})});
-    std::ofstream(resources / "Json/LevelsData.json") << LevelRecords::ToJson(lost) << ";\n" << LevelRecords::ToJson(resting);
+    const auto written = LevelsResource::Write(resources / "Json/LevelsData.json", {lost, resting});
+    EXPECT_TRUE(written) << written.error();
     program = nimbrel::testing::ProgramWithResources(root.path() / "game", resources);
     for (int level : {1, 2, 9}) {
       Replay r;
       r.level = level;
       r.gameVersion = "0.1.0";
-      std::string error;
-      EXPECT_TRUE(r.Save(ReplayOf(level).string(), &error)) << error;
+      const auto saved = r.Save(ReplayOf(level).string());
+      EXPECT_TRUE(saved) << saved.error();
     }
     fs::create_directories(playerData);
   }
@@ -170,9 +172,8 @@ TEST_F(RunModesTest, SigtermAndSigintStopEveryModeAndKeepWhatQuittingKeeps) {
     EXPECT_EQ(exitCode, 128 + c.signal) << c.name << ": " << run.Output();
     EXPECT_TRUE(Contains(run.Output(), c.says)) << c.name << ": " << run.Output();
     if (c.window) {
-      std::string error;
-      auto saved = Replay::Load(recording.string(), &error);
-      ASSERT_TRUE(saved) << c.name << ": the recording is saved on quitting: " << error;
+      auto saved = Replay::Load(recording.string());
+      ASSERT_TRUE(saved) << c.name << ": the recording is saved on quitting: " << saved.error();
       EXPECT_GT(saved->frames.size(), 10u) << c.name;
     }
   }
