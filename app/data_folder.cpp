@@ -35,7 +35,7 @@ std::optional<DataFolder> DataFolder::Claim(const std::string& dir, bool hasWind
   }
   if (flock(folder.lockFd_, LOCK_EX | LOCK_NB) == 0) return folder;
   if (errno == EWOULDBLOCK) {
-    std::fprintf(stderr, "%s (%s)\n", kAlreadyRunning, lock.parent_path().c_str());
+    std::fprintf(stderr, "%s\n", kAlreadyRunning);
     if (hasWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nimbrel", kAlreadyRunning, nullptr);
     return std::nullopt;
   }

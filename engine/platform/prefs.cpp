@@ -150,6 +150,7 @@ class Store {
   Failure Exec(const char* sql);
   Failure QuickCheck();
   Failure Prepare(std::unique_ptr<Statement>& slot, const char* sql);
+  Failure PrepareWrites();
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;  // a connection that can write, or none
@@ -275,21 +276,34 @@ Failure Store::Connect(Access access, int waitMs) {
   if (access == Access::Write) {
     // SQLite quietly opens a file it may not write read-only.
     if (sqlite3_db_readonly(db_, "main") == 1) return {SQLITE_READONLY, "the file is read-only"};
-    if (Failure f = Exec("PRAGMA journal_mode=WAL")) return f;
-    if (Failure f = Exec("PRAGMA synchronous=FULL;"
-                         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
-      return f;
     if (Failure f = QuickCheck()) return f;
-    if (Failure f = Prepare(upsert_, "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"))
-      return f;
-    if (Failure f = Prepare(delete_, "DELETE FROM prefs WHERE key = ?1")) return f;
-    if (Failure f = Prepare(deleteAll_, "DELETE FROM prefs")) return f;
-    if (Failure f = Prepare(begin_, "BEGIN IMMEDIATE")) return f;
-    if (Failure f = Prepare(commit_, "COMMIT")) return f;
-    if (Failure f = Prepare(rollback_, "ROLLBACK")) return f;
+    // Whatever holds the table's name already is tried before the first write, so that a
+    // schema not ours fails to prepare and is left exactly as it was found.
+    Statement named(db_, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'");
+    if (named.rc() != SQLITE_OK) return Fail(named.rc());
+    const int found = sqlite3_step(named.get());
+    sqlite3_reset(named.get());  // ends its read, so the journal mode can change
+    if (found != SQLITE_ROW && found != SQLITE_DONE) return Fail(found);
+    if (found == SQLITE_ROW)
+      if (Failure f = PrepareWrites()) return f;
+    if (Failure f = Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL")) return f;
+    if (found == SQLITE_DONE) {
+      if (Failure f = Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) return f;
+      if (Failure f = PrepareWrites()) return f;
+    }
   }
   return Prepare(selectAll_, "SELECT key, type, value FROM prefs");
+}
+
+Failure Store::PrepareWrites() {
+  if (Failure f = Prepare(upsert_, "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                                   "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"))
+    return f;
+  if (Failure f = Prepare(delete_, "DELETE FROM prefs WHERE key = ?1")) return f;
+  if (Failure f = Prepare(deleteAll_, "DELETE FROM prefs")) return f;
+  if (Failure f = Prepare(begin_, "BEGIN IMMEDIATE")) return f;
+  if (Failure f = Prepare(commit_, "COMMIT")) return f;
+  return Prepare(rollback_, "ROLLBACK");
 }
 
 Failure Store::LoadAll() {

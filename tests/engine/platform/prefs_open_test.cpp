@@ -108,6 +108,11 @@ std::string RunCase(const Case& c, const fs::path& folder) {
   };
   const fs::path file = folder / Prefs::kFileName;
   c.make(file);
+  auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string found = bytes();
   std::optional<Child> holder;
   if (!c.holdWith.empty()) holder.emplace(HoldFile(file, c.holdWith));
   if (c.readOnlyFolder) fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
@@ -158,6 +163,7 @@ std::string RunCase(const Case& c, const fs::path& folder) {
     const auto found = db.Int(c.checkSql);
     expect(found == c.checkValue, "the file holds " + (found ? std::to_string(*found) : std::string("nothing")));
   }
+  if (!c.savedLater && !c.damaged) expect(bytes() == found, "a file the game cannot write into is left as it was");
   if (c.damaged) {
     auto aside = MovedAside(folder);
     if (!aside.empty()) {
