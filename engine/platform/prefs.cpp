@@ -218,8 +218,8 @@ Store::Store(std::filesystem::path path) : path_(std::move(path)) {
   std::error_code ec;
   if (access(path_.c_str(), W_OK) != 0 && !fs::exists(wal, ec)) readers = {Access::Snapshot};
   bool loaded = false;
-  for (Access access : readers) {
-    Failure r = Connect(access, kOpenWaitMs);
+  for (Access reader : readers) {
+    Failure r = Connect(reader, kOpenWaitMs);
     if (!r) r = LoadAll();
     CloseDb();
     if (!r) {
@@ -316,11 +316,12 @@ Failure Store::LoadAll() {
     Value v;
     v.type = sqlite3_column_int(u.s, 1);
     if (v.type == kInt) {
-      // SQLite saturates a real at the int64 range; the rest is ours to bound.
+      // SQLite saturates a real at the int64 range; the rest is ours to bound. The column's
+      // type is asked first: a conversion would change what it says.
+      const bool real = sqlite3_column_type(u.s, 2) == SQLITE_FLOAT;
       const int64_t wide = sqlite3_column_int64(u.s, 2);
       v.i = std::clamp<int64_t>(wide, INT_MIN, INT_MAX);
       if (v.i != wide) {
-        const bool real = sqlite3_column_type(u.s, 2) == SQLITE_FLOAT;
         Debug::LogWarning("Preference {} holds {}, outside the int range; read as {}", key,
                           real ? fmt::format("{}", sqlite3_column_double(u.s, 2)) : fmt::format("{}", wide), v.i);
       }
