@@ -1,7 +1,5 @@
 #include "app/data_folder.h"
 
-#include <SDL.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +34,7 @@ std::optional<DataFolder> DataFolder::Claim(const std::string& dir, bool hasWind
   if (flock(folder.lockFd_, LOCK_EX | LOCK_NB) == 0) return folder;
   if (errno == EWOULDBLOCK) {
     std::fprintf(stderr, "%s\n", kAlreadyRunning);
-    if (hasWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nimbrel", kAlreadyRunning, nullptr);
+    if (hasWindow) engine::Application::ShowErrorBox(kAlreadyRunning);
     return std::nullopt;
   }
   engine::Debug::LogWarning("Cannot claim the data folder {}: {}", lock.parent_path().string(), std::strerror(errno));

@@ -93,6 +93,10 @@ void Application::StopOnSignals() {
 
 int Application::quitSignal() { return quitSignalNumber; }
 
+bool Application::ShowErrorBox(const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nimbrel", text.c_str(), nullptr) == 0;
+}
+
 void Application::NotifyPause(bool paused) {
   if (Engine* e = Engine::Current()) e->BroadcastApplicationPause(paused);
 }

@@ -34,6 +34,9 @@ void ClearQuitRequest();
 void StopOnSignals();
 // The signal that asked to quit, or 0.
 int quitSignal();
+// A message box for a failure the player must see before the program ends (it waits for
+// the player); false when there is no display to show it on.
+bool ShowErrorBox(const std::string& text);
 
 // Called by the platform layer: every active behaviour hears OnApplicationPause/Quit.
 void NotifyPause(bool paused);
