@@ -208,6 +208,17 @@ void RenderSystem::SetTarget(RenderTexture* target) {
   if (renderer_) SDL_SetRenderTarget(renderer_, TargetFor(target));
 }
 
+void RenderSystem::SetClipRect(const Rect* pixels) {
+  if (!renderer_) return;
+  if (!pixels) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const SDL_Rect r{static_cast<int>(pixels->x), static_cast<int>(pixels->y), static_cast<int>(pixels->width),
+                   static_cast<int>(pixels->height)};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
 void RenderSystem::Clear(Color color) {
   SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

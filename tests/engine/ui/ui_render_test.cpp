@@ -20,7 +20,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toast.h"
-#include "game/scenes/ui_test_scene.h"
+#include "tests/scenes/ui_test_scene.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST_F(UIRenderTest, FocusedFieldShowsABlinkingCaret) {
   EXPECT_GT(on, 100);  // a 3 × 58 bar at the left edge
   Frames(36);          // 0.6 s later the caret is in its off half
   EXPECT_EQ(InkPixels(box, Color::white()), 0);
-  EventSystem::current()->SendTextInput("码");
+  engineInstance->input().textSink()->OnTextInput("码");
   Frame();             // a key shows the caret again, after the new character
   EXPECT_GT(InkPixels(box, Color::white()), on);
 }
@@ -99,20 +99,24 @@ TEST_F(UIRenderTest, FocusedFieldShowsABlinkingCaret) {
 TEST_F(UIRenderTest, TestCanvasScreenshot) {
   nimbrel::UITestCanvas tc = nimbrel::BuildUITestCanvas();
   ASSERT_NE(tc.picture, nullptr);
+  Canvas::ForceUpdateCanvases();
+  const float viewY = RectTransform::Of(*tc.scroll->gameObject()).worldRect().center().y;
+  const Vector2 play = RectTransform::Of(*tc.play->gameObject()).worldRect().center();
+  const float start = tc.scroll->content->anchoredPosition().x;
   // Drag the grid two cells and a bit to the left, then hold the Play button down.
   std::vector<engine::PointerFrame> s;
-  for (int i = 0; i <= 10; ++i) s.push_back({true, {900.0f - 65 * i, 600}});
-  s.push_back({false, {250, 600}});
-  s.push_back({false, {200, 1290}});
-  s.push_back({true, {200, 1290}});
-  s.push_back({true, {200, 1290}});
+  for (int i = 0; i <= 10; ++i) s.push_back({true, {900.0f - 65 * i, viewY}});
+  s.push_back({false, {250, viewY}});
+  s.push_back({false, play});
+  s.push_back({true, play});
+  s.push_back({true, play});
   driver->SetScript(s);
   Frames(static_cast<int>(s.size()) - 1);
   Toast::ShowMessage("再按一次退出");
   Frame();
 
   // The content follows the pointer from where the drag began (835), not from the press.
-  EXPECT_FLOAT_EQ(tc.scroll->content->anchoredPosition().x, 20 + (250 - 835));
+  EXPECT_FLOAT_EQ(tc.scroll->content->anchoredPosition().x, start + (250 - 835));
   EXPECT_TRUE(tc.play->IsPressed());
   // Native size of the pink ball picture, in its pixels.
   EXPECT_EQ(RectTransform::Of(*tc.picture->gameObject()).sizeDelta(),
