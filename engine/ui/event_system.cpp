@@ -97,9 +97,12 @@ void EventSystem::Press(Vector2 p) {
 
   // The selection moves before anyone hears the press, so a handler that asks sees it.
   Selectable* sel = press ? press->GetComponent<Selectable>() : nullptr;
-  bool control = sel && sel->isActiveAndEnabled() && sel->IsInteractable();
-  SetSelectedGameObject(control ? press : nullptr);
-  pressWentToControl_ = control;
+  SetSelectedGameObject(sel && sel->isActiveAndEnabled() && sel->IsInteractable() ? press : nullptr);
+  pressWentToControl_ = false;
+  if (press)
+    for (auto& c : press->components())
+      if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled() && h->IsControl())
+        pressWentToControl_ = true;
 
   Send(press, &Component::OnPointerDown);
 }

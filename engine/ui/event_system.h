@@ -8,7 +8,8 @@
 // A press goes to the topmost graphic under the pointer (last drawn wins) that accepts
 // hits; from there the nearest object upwards with a pointer handler takes it, and every
 // active behaviour on that object hears OnPointerDown. A graphic with no handler above it
-// swallows the press: that is how a dialog's shield keeps presses from what lies below.
+// swallows the press; a dialog's Shield takes it as a control, so the game below does not
+// see it either.
 // A click is a release over the same object that took the press. Once the pointer has
 // moved dragThreshold units, the nearest object with a drag handler hears OnBeginDrag /
 // OnDrag / OnEndDrag, and a press that another object took is cancelled (no click: a drag
@@ -46,6 +47,9 @@ class PointerHandler {
   virtual ~PointerHandler() = default;
   virtual bool HandlesPress() const { return true; }
   virtual bool HandlesDrag() const { return false; }
+  // A press this handler takes belongs to the UI, not to the game below it
+  // (IsPointerOverControl): interactable controls, a dialog's shield.
+  virtual bool IsControl() const { return false; }
 };
 
 class EventSystem : public EngineSystem, public TextSink {

@@ -8,6 +8,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/linear_layout_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/shield.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 
@@ -233,11 +234,10 @@ InputField* CreateInputField(GameObject& parent, const InputFieldDef& def) {
   return field;
 }
 
-Image* CreateShield(GameObject& parent, Color color, std::string name) {
+Shield* CreateShield(GameObject& parent, Color color, std::string name) {
   GameObject* obj = MakeObject(parent, name, RectDef::Stretch(), {.ignoreLayout = true});
-  auto* img = obj->AddComponent<Image>();
-  img->color = color;
-  return img;
+  obj->AddComponent<Image>()->color = color;
+  return obj->AddComponent<Shield>();
 }
 
 Dialog CreateDialog(GameObject& parent, const DialogDef& def) {

@@ -28,6 +28,7 @@ class Button;
 class GameObject;
 class InputField;
 class LinearLayoutGroup;
+class Shield;
 class Text;
 class Toggle;
 
@@ -186,7 +187,7 @@ struct DialogDef {
 
 struct Dialog {
   GameObject* root = nullptr;  // the shield and the panel; hide or destroy it to close
-  Image* shield = nullptr;
+  Shield* shield = nullptr;    // hears taps beside the panel
   Image* panel = nullptr;      // a column: add the dialog's content here
   Text* title = nullptr;
 };
@@ -211,8 +212,9 @@ Image* CreateImage(GameObject& parent, const ImageDef& def);
 Button* CreateButton(GameObject& parent, const ButtonDef& def);
 Toggle* CreateToggle(GameObject& parent, const ToggleDef& def);
 InputField* CreateInputField(GameObject& parent, const InputFieldDef& def);
-// A graphic over the whole parent that takes presses and draws `color` (clear: nothing).
-Image* CreateShield(GameObject& parent, Color color, std::string name = "Shield");
+// A shield over the whole parent, drawn in `color` (clear: not at all), that takes every
+// press: nothing below it hears one.
+Shield* CreateShield(GameObject& parent, Color color, std::string name = "Shield");
 Dialog CreateDialog(GameObject& parent, const DialogDef& def);
 
 // The label of a button made by CreateButton.

@@ -20,6 +20,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toast.h"
+#include "engine/ui/ui_builders.h"
 #include "tests/scenes/ui_test_scene.h"
 #include "tests/support/engine_fixture.h"
 
@@ -94,6 +95,90 @@ TEST_F(UIRenderTest, FocusedFieldShowsABlinkingCaret) {
   engineInstance->input().textSink()->OnTextInput("码");
   Frame();             // a key shows the caret again, after the new character
   EXPECT_GT(InkPixels(box, Color::white()), on);
+}
+
+// A 30 × 30 picture in nine 10-pixel squares of different colours; region 0 is the lower
+// left square, 2 the lower right, 8 the upper right.
+const Color kRegions[9] = {
+    Color::FromBytes(230, 40, 40),  Color::FromBytes(40, 200, 40),  Color::FromBytes(40, 40, 230),
+    Color::FromBytes(230, 230, 40), Color::FromBytes(250, 250, 250), Color::FromBytes(40, 230, 230),
+    Color::FromBytes(230, 40, 230), Color::FromBytes(130, 60, 20),  Color::FromBytes(20, 100, 160),
+};
+
+SpritePtr RegionSprite() {
+  auto tex = std::make_shared<Texture2D>(30, 30, TextureFormat::RGBA32);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) tex->SetPixel(x, y, kRegions[(y / 10) * 3 + x / 10]);
+  tex->Apply();
+  return Sprite::Create(tex, {0, 0, 30, 30});
+}
+
+bool Near(Color a, Color b) {
+  return std::abs(a.r - b.r) < 0.04f && std::abs(a.g - b.g) < 0.04f && std::abs(a.b - b.b) < 0.04f;
+}
+
+TEST_F(UIRenderTest, SlicedAndFilledImagesDrawTheRightPartsOfTheirSprite) {
+  const Color background = Color::FromBytes(40, 40, 40);
+  Canvas* c = Canvas::Create("C");
+  GameObject* bg = Canvas::CreateChild(*c->gameObject(), "Bg");
+  RectTransform::Of(*bg).Stretch();
+  bg->AddComponent<Image>()->color = background;
+  struct Sample {
+    Vector2 at;  // from the image's lower left corner
+    int region;  // -1: the background shows
+  };
+  struct Case {
+    const char* name;
+    Image::Type type;
+    Vector2 size;
+    Image::FillMethod method;
+    Image::FillOrigin origin;
+    float amount;
+    std::vector<Sample> samples;
+  };
+  using T = Image::Type;
+  using M = Image::FillMethod;
+  using O = Image::FillOrigin;
+  const Case cases[] = {
+      {"sliced wide: corners keep their size, edges and centre stretch", T::Sliced, {200, 100}, M::Horizontal,
+       O::Start, 1,
+       {{{5, 5}, 0}, {{8.5f, 5}, 0}, {{11.5f, 5}, 1}, {{100, 5}, 1}, {{195, 5}, 2}, {{5, 50}, 3}, {{100, 50}, 4},
+        {{188, 50}, 4}, {{191.5f, 50}, 5}, {{5, 95}, 6}, {{100, 95}, 7}, {{195, 95}, 8}, {{205, 50}, -1}}},
+      {"sliced tall", T::Sliced, {40, 300}, M::Horizontal, O::Start, 1,
+       {{{5, 5}, 0}, {{20, 5}, 1}, {{35, 5}, 2}, {{5, 150}, 3}, {{20, 150}, 4}, {{35, 295}, 8}}},
+      {"sliced smaller than its border: the border shrinks", T::Sliced, {15, 15}, M::Horizontal, O::Start, 1,
+       {{{3, 3}, 0}, {{12, 3}, 2}, {{3, 12}, 6}, {{12, 12}, 8}}},
+      {"simple stretches the whole picture", T::Simple, {60, 60}, M::Horizontal, O::Start, 1,
+       {{{10, 10}, 0}, {{30, 30}, 4}, {{50, 50}, 8}}},
+      {"filled half from the left", T::Filled, {200, 100}, M::Horizontal, O::Start, 0.5f,
+       {{{20, 50}, 3}, {{90, 50}, 4}, {{110, 50}, -1}, {{190, 50}, -1}}},
+      {"filled a quarter from the right", T::Filled, {200, 100}, M::Horizontal, O::End, 0.25f,
+       {{{190, 50}, 5}, {{140, 50}, -1}}},
+      {"filled half from the bottom", T::Filled, {200, 100}, M::Vertical, O::Start, 0.5f,
+       {{{100, 20}, 1}, {{100, 45}, 4}, {{100, 55}, -1}}},
+      {"filled not at all", T::Filled, {200, 100}, M::Horizontal, O::Start, 0, {{{100, 50}, -1}}},
+  };
+  const Vector2 corner{400, 800};
+  for (const auto& k : cases) {
+    ImageDef def;
+    def.rect = RectDef::At({0, 0}, corner, k.size);
+    def.sprite = RegionSprite();
+    def.type = k.type;
+    def.border = RectOffset::All(10);
+    def.fillMethod = k.method;
+    def.fillOrigin = k.origin;
+    def.fillAmount = k.amount;
+    Image* img = CreateImage(*c->gameObject(), def);
+    Frame();
+    TexturePtr shot = renderer->CaptureScreen();
+    for (const Sample& s : k.samples) {
+      const Color want = s.region < 0 ? background : kRegions[s.region];
+      const Color got = shot->GetPixel(static_cast<int>(corner.x + s.at.x), static_cast<int>(corner.y + s.at.y));
+      EXPECT_TRUE(Near(got, want)) << k.name << " at (" << s.at.x << ", " << s.at.y << "): region " << s.region
+                                   << ", got " << got.r * 255 << " " << got.g * 255 << " " << got.b * 255;
+    }
+    img->gameObject()->SetActive(false);
+  }
 }
 
 TEST_F(UIRenderTest, TestCanvasScreenshot) {
