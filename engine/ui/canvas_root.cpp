@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_root.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -68,10 +69,12 @@ void CanvasRoot::Collect(GameObject& obj) {
   const size_t firstController = controllers_.size();
   for (auto& c : obj.components()) {
     Component* comp = c.get();
-    if (!n.rect) n.rect = dynamic_cast<RectTransform*>(comp);
-    if (!comp->isActiveAndEnabled()) continue;
-    if (auto* e = dynamic_cast<LayoutElement*>(comp)) elements_.push_back(e);
-    if (auto* l = dynamic_cast<LayoutController*>(comp)) controllers_.push_back(l);
+    if (!n.rect && typeid(*comp) == typeid(RectTransform)) n.rect = static_cast<RectTransform*>(comp);
+    LayoutElement* e = AsLayoutElement(*comp);
+    LayoutController* l = AsLayoutController(*comp);
+    if ((!e && !l) || !comp->isActiveAndEnabled()) continue;
+    if (e) elements_.push_back(e);
+    if (l) controllers_.push_back(l);
   }
   // An object sizes itself before its groups place children inside it.
   std::stable_partition(controllers_.begin() + static_cast<ptrdiff_t>(firstController), controllers_.end(),

@@ -43,7 +43,7 @@ class LayoutController {
 
 // Sizes given by hand for one object, above what its content says; or the object taken
 // out of its parent group's layout altogether.
-class LayoutOverride : public Behaviour, public LayoutElement {
+class LayoutOverride final : public Behaviour, public LayoutElement {
  public:
   bool ignoreLayout = false;
   Vector2 minSize{-1, -1};
@@ -62,6 +62,12 @@ class LayoutOverride : public Behaviour, public LayoutElement {
 struct LayoutSizes {
   float min = 0, preferred = 0, flexible = 0;
 };
+
+// `c` as a layout element or controller, or nullptr. What a component type is gets worked
+// out once per type: most components in a tree are neither, and asking each of them by
+// dynamic_cast every frame would cost more than the layout itself.
+LayoutElement* AsLayoutElement(Component& c);
+LayoutController* AsLayoutController(Component& c);
 
 // What `obj` wants along `axis`, from its active layout elements; preferred is never
 // below min.

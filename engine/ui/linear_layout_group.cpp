@@ -22,8 +22,11 @@ void LinearLayoutGroup::CalculateAlongAxis(Axis axis) {
   const float pad = PaddingTotal(axis);
   const bool main = IsMainAxis(axis);
   float min = 0, preferred = 0, flexible = 0;
+  std::vector<LayoutSizes>& sizes = sizes_[Index(axis)];
+  sizes.clear();
   for (RectTransform* child : children()) {
     const LayoutSizes s = ChildSizes(*child, axis);
+    sizes.push_back(s);
     if (main) {
       min += s.min;
       preferred += s.preferred;
@@ -46,9 +49,12 @@ void LinearLayoutGroup::SetLayout(Axis axis) {
   const float inner = InnerSize(axis);
   const float align = AlignmentOnAxis(axis);
   const bool control = Controls(axis);
+  const std::vector<LayoutSizes>& sizes = sizes_[Index(axis)];
+  if (sizes.size() != children().size()) return;  // not measured in this pass
   if (!IsMainAxis(axis)) {
-    for (RectTransform* child : children()) {
-      const LayoutSizes s = ChildSizes(*child, axis);
+    for (size_t i = 0; i < children().size(); ++i) {
+      RectTransform* child = children()[i];
+      const LayoutSizes& s = sizes[i];
       const float space = std::clamp(inner, s.min, s.flexible > 0 ? std::max(inner, s.min) : s.preferred);
       const float start = StartOffset(axis, space);
       if (control) {
@@ -74,8 +80,9 @@ void LinearLayoutGroup::SetLayout(Axis axis) {
   float towardsPreferred = 1;
   if (totalMin(axis) != totalPreferred(axis))
     towardsPreferred = std::clamp((size - totalMin(axis)) / (totalPreferred(axis) - totalMin(axis)), 0.0f, 1.0f);
-  for (RectTransform* child : children()) {
-    const LayoutSizes s = ChildSizes(*child, axis);
+  for (size_t i = 0; i < children().size(); ++i) {
+    RectTransform* child = children()[i];
+    const LayoutSizes& s = sizes[i];
     const float childSize = s.min + (s.preferred - s.min) * towardsPreferred + s.flexible * perFlexible;
     if (control) {
       SetChildAlongAxis(*child, axis, pos, childSize);

@@ -10,6 +10,8 @@
 // only move. Across the row or column, a controlled child fills the space if it is
 // flexible and otherwise takes its preferred size; childAlignment places what is left.
 
+#include <vector>
+
 #include "engine/ui/layout_group.h"
 
 namespace engine {
@@ -36,6 +38,8 @@ class LinearLayoutGroup : public LayoutGroup {
   bool IsMainAxis(Axis axis) const { return (axis == Axis::Vertical) == vertical_; }
 
   bool vertical_;
+  // The children's sizes per axis, from the input pass to the setting pass that follows it.
+  std::vector<LayoutSizes> sizes_[2];
 };
 
 class HorizontalLayoutGroup : public LinearLayoutGroup {

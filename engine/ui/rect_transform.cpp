@@ -112,9 +112,13 @@ void RectTransform::Stretch(float inset) {
 }
 
 Rect RectTransform::rect() const {
-  Vector2 ps = ParentSize();
-  float w = sizeDelta_.x + ps.x * (anchorMax_.x - anchorMin_.x);
-  float h = sizeDelta_.y + ps.y * (anchorMax_.y - anchorMin_.y);
+  float w = sizeDelta_.x, h = sizeDelta_.y;
+  // Asked for all the time by layout and hit tests: only anchors apart need the parent.
+  if (anchorMax_ != anchorMin_) {
+    const Vector2 ps = ParentSize();
+    w += ps.x * (anchorMax_.x - anchorMin_.x);
+    h += ps.y * (anchorMax_.y - anchorMin_.y);
+  }
   return {-pivot_.x * w, -pivot_.y * h, w, h};
 }
 

@@ -57,25 +57,23 @@ void Text::Draw(UIPainter& painter, float alpha) const {
   }
 }
 
-void Text::CalculateLayoutInput(Axis axis) {
+float Text::PreferredSize(Axis axis) const {
   Font* font = Font::Default();
-  if (!font) {
-    preferred_ = {};
-    return;
-  }
+  if (!font) return 0;
   if (axis == Axis::Horizontal) {
     if (Refresh(widthKey_, {0, 0}, false)) {
       LayOutText(*font, text, fontSize, 0, scratch_);
       preferred_.x = scratch_.size.x;
     }
-    return;
+    return preferred_.x;
   }
-  // The width is settled by now: the height is that of the lines wrapped at it.
+  // Heights are asked for after widths are settled: the lines wrapped at the width.
   const float width = wrap ? rectTransform().rect().width : 0;
   if (Refresh(heightKey_, {width, 0}, false)) {
     LayOutText(*font, text, fontSize, width, scratch_);
     preferred_.y = scratch_.size.y;
   }
+  return preferred_.y;
 }
 
 }  // namespace engine

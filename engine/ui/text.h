@@ -35,8 +35,8 @@ class Text : public Graphic, public LayoutElement {
 
   void Draw(UIPainter& painter, float alpha) const override;
 
-  void CalculateLayoutInput(Axis axis) override;
-  float PreferredSize(Axis axis) const override { return axis == Axis::Horizontal ? preferred_.x : preferred_.y; }
+  // Worked out when a group or a fitter asks, so texts outside groups cost the pass nothing.
+  float PreferredSize(Axis axis) const override;
 
  private:
   struct Key {
@@ -52,9 +52,9 @@ class Text : public Graphic, public LayoutElement {
   mutable TextLayout drawn_;
   // The preferred width (unwrapped) and height (wrapped at the width) are kept apart from
   // the drawn lines, which best fit may set smaller.
-  Key widthKey_, heightKey_;
-  TextLayout scratch_;
-  Vector2 preferred_;
+  mutable Key widthKey_, heightKey_;
+  mutable TextLayout scratch_;
+  mutable Vector2 preferred_;
 };
 
 }  // namespace engine

@@ -10,27 +10,28 @@
 // A piece inside a layout group is sized and placed by the group, from its layout sizes
 // (`layout`, else what its content wants); `rect` places it anywhere else. Containers
 // (panels, rows, columns, dialogs) lay their children out with layout groups, so nothing
-// built here is placed at pixel positions worked out by hand.
+// built here is placed at pixel positions worked out by hand. This header brings the
+// pieces' own headers, so a screen needs only it.
 
 #include <string>
 
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
+#include "engine/ui/button.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/linear_layout_group.h"
 #include "engine/ui/rect_offset.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/shield.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 
 namespace engine {
 
-class Button;
 class GameObject;
-class InputField;
-class LinearLayoutGroup;
-class Shield;
-class Text;
-class Toggle;
 
 // Where a piece sits in its parent when no layout group places it.
 struct RectDef {

@@ -78,11 +78,11 @@ TEST_F(LayoutTest, LinearGroupsSizeAndPlaceTheirChildren) {
   const RectOffset pad{10, 10, 20, 20};
   const Case cases[] = {
       {"row, sizes kept, upper left", false, pad, 10, A::UpperLeft, false, false, false, false, {600, 400},
-       {{{100, 50}}, {{200, 80}}}, {{10, 20, 100, 50}, {120, 20, 200, 80}}},
+       {{{100, 50}, {}}, {{200, 80}, {}}}, {{10, 20, 100, 50}, {120, 20, 200, 80}}},
       {"row, sizes kept, centred", false, pad, 10, A::MiddleCenter, false, false, false, false, {600, 400},
-       {{{100, 50}}, {{200, 80}}}, {{145, 175, 100, 50}, {255, 160, 200, 80}}},
+       {{{100, 50}, {}}, {{200, 80}, {}}}, {{145, 175, 100, 50}, {255, 160, 200, 80}}},
       {"row, sizes kept, lower right", false, pad, 10, A::LowerRight, false, false, false, false, {600, 400},
-       {{{100, 50}}, {{200, 80}}}, {{280, 330, 100, 50}, {390, 300, 200, 80}}},
+       {{{100, 50}, {}}, {{200, 80}, {}}}, {{280, 330, 100, 50}, {390, 300, 200, 80}}},
       {"row, widths from preferred sizes", false, {}, 0, A::UpperLeft, true, false, false, false, {600, 400},
        {{{10, 50}, {.preferredSize = {100, -1}}}, {{10, 50}, {.preferredSize = {150, -1}}}},
        {{0, 0, 100, 50}, {100, 0, 150, 50}}},
@@ -103,14 +103,14 @@ TEST_F(LayoutTest, LinearGroupsSizeAndPlaceTheirChildren) {
        {{{10, 10}, {.preferredSize = {100, 100}}}, {{10, 10}, {.preferredSize = {100, 100}, .flexibleSize = {-1, 1}}}},
        {{200, 150, 100, 100}, {300, 20, 100, 360}}},
       {"row, inactive and ignored children take no room", false, {}, 10, A::UpperLeft, false, false, false, false,
-       {600, 400}, {{{100, 50}}, {{70, 50}, {}, true}, {{70, 50}, {.ignoreLayout = true}}, {{200, 50}}},
+       {600, 400}, {{{100, 50}, {}}, {{70, 50}, {}, true}, {{70, 50}, {.ignoreLayout = true}}, {{200, 50}, {}}},
        {{0, 0, 100, 50}, {110, 0, 200, 50}}},
       {"column, widths expanded, heights preferred", true, RectOffset::All(20), 10, A::UpperLeft, true, true, true,
        false, {600, 400},
        {{{10, 10}, {.preferredSize = {50, 100}}}, {{10, 10}, {.preferredSize = {50, 50}}}},
        {{20, 20, 560, 100}, {20, 130, 560, 50}}},
       {"column, sizes kept, centred", true, {}, 0, A::MiddleCenter, false, false, false, false, {600, 400},
-       {{{100, 100}}, {{200, 50}}}, {{250, 125, 100, 100}, {200, 225, 200, 50}}},
+       {{{100, 100}, {}}, {{200, 50}, {}}}, {{250, 125, 100, 100}, {200, 225, 200, 50}}},
       {"column, force expand fills the height", true, {}, 0, A::UpperLeft, true, true, false, true, {600, 400},
        {{{10, 10}, {.preferredSize = {100, 100}}}, {{10, 10}, {.preferredSize = {100, 100}}}},
        {{0, 0, 100, 200}, {0, 200, 100, 200}}},
@@ -255,7 +255,9 @@ TEST_F(LayoutTest, TextsWantTheirLinesAndBestFitShrinksThemToTheirBox) {
       LayOutText(*font, c.text, l.fontSize + 1, c.wrap ? c.box.x : 0, bigger);
       EXPECT_TRUE(bigger.size.x > c.box.x + 0.5f || bigger.size.y > c.box.y + 0.5f) << c.name;
     }
-    if (c.lines > 0) EXPECT_EQ(l.lines.size(), c.lines) << c.name;
+    if (c.lines > 0) {
+      EXPECT_EQ(l.lines.size(), c.lines) << c.name;
+    }
     t->gameObject()->SetActive(false);
   }
 
