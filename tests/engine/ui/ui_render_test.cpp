@@ -1,6 +1,7 @@
-// The canvas drawn by the headless software renderer: text in English and Chinese, a
-// button with its pressed look, a picture at its native size and a scrolled grid. The
-// screenshot goes to the test's data folder, and to $NIMBREL_UI_SCREENSHOT when set.
+// Canvases drawn by the headless software renderer: text in English and Chinese, a button
+// with its pressed look, pictures at their native size, sliced and filled, a scrolled
+// grid, and a modal dialog built with the builders. The screenshots go to the test's data
+// folder, and to $NIMBREL_UI_SCREENSHOT and $NIMBREL_UI_DIALOG_SCREENSHOT when set.
 
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +213,47 @@ TEST_F(UIRenderTest, TestCanvasScreenshot) {
   std::filesystem::path out = dataDir.path() / "ui_test_canvas.png";
   ASSERT_TRUE(renderer->SaveScreenshot(out));
   if (const char* extra = std::getenv("NIMBREL_UI_SCREENSHOT"))
+    std::filesystem::copy_file(out, extra, std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(UIRenderTest, DialogScreenBuiltWithTheBuilders) {
+  nimbrel::UIDialogTestScreen d = nimbrel::BuildUIDialogTestScreen();
+  int underClicks = 0;
+  d.under->onClick.Subscribe([&] { ++underClicks; });
+  Frame();
+  auto rectOf = [](const Component* c) { return RectTransform::Of(*c->gameObject()).worldRect(); };
+  const Rect panel = rectOf(d.dialogPanel);
+  auto inside = [](Rect inner, Rect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+  };
+  // The row of buttons: side by side, equal, inside the dialog, below the toggle.
+  for (int i = 0; i < 3; ++i) {
+    const Rect b = rectOf(d.buttons[i]);
+    EXPECT_TRUE(inside(b, panel)) << i;
+    EXPECT_FLOAT_EQ(b.y, rectOf(d.buttons[0]).y) << i;
+    EXPECT_FLOAT_EQ(b.width, rectOf(d.buttons[0]).width) << i;
+    if (i > 0) {
+      EXPECT_GT(b.x, rectOf(d.buttons[i - 1]).x + rectOf(d.buttons[i - 1]).width) << i;
+    }
+  }
+  EXPECT_LT(rectOf(d.buttons[0]).y + rectOf(d.buttons[0]).height, rectOf(d.toggle).y);
+  // Both texts wrap inside the sliced note panel, and the panel holds them.
+  for (const Text* t : {d.english, d.chinese}) {
+    EXPECT_GT(t->layout().lines.size(), 1u) << t->text;
+    EXPECT_TRUE(inside(rectOf(t), rectOf(d.notePanel))) << t->text;
+  }
+  EXPECT_EQ(d.notePanel->type, Image::Type::Sliced);
+  EXPECT_TRUE(d.toggle->isOn());
+  // The dialog is modal: the screen's button under the shield takes no press.
+  const Vector2 under = rectOf(d.under).center();
+  driver->SetScript({{true, under}, {false, under}});
+  Frames(3);
+  EXPECT_EQ(underClicks, 0);
+
+  std::filesystem::path out = dataDir.path() / "ui_dialog.png";
+  ASSERT_TRUE(renderer->SaveScreenshot(out));
+  if (const char* extra = std::getenv("NIMBREL_UI_DIALOG_SCREENSHOT"))
     std::filesystem::copy_file(out, extra, std::filesystem::copy_options::overwrite_existing);
 }
 
