@@ -41,7 +41,7 @@ void GridLayoutGroup::SetLayout(Axis axis) {
   const int used = horizontal ? std::min(columns, n) : (n + columns - 1) / columns;
   const float cell = horizontal ? cellSize.x : cellSize.y;
   const float gap = horizontal ? spacing.x : spacing.y;
-  const float start = StartOffset(axis, used * cell + (used - 1) * gap);
+  const float start = StartOffset(axis, InnerSize(axis), used * cell + (used - 1) * gap);
   for (int i = 0; i < n; ++i) {
     const int k = horizontal ? i % columns : i / columns;
     SetChildAlongAxis(*children()[i], axis, start + k * (cell + gap), cell);

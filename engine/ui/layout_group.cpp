@@ -35,8 +35,8 @@ float LayoutGroup::AlignmentOnAxis(Axis axis) const {
   return axis == Axis::Horizontal ? f.x : f.y;
 }
 
-float LayoutGroup::StartOffset(Axis axis, float required) const {
-  return PaddingStart(axis) + (InnerSize(axis) - required) * AlignmentOnAxis(axis);
+float LayoutGroup::StartOffset(Axis axis, float inner, float required) const {
+  return PaddingStart(axis) + (inner - required) * AlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, Axis axis, float pos, float size) {

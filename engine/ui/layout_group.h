@@ -41,8 +41,9 @@ class LayoutGroup : public Behaviour, public LayoutElement, public LayoutControl
   float InnerSize(Axis axis) const;
   float PaddingStart(Axis axis) const { return axis == Axis::Horizontal ? padding.left : padding.top; }
   float PaddingTotal(Axis axis) const { return axis == Axis::Horizontal ? padding.horizontal() : padding.vertical(); }
-  // Where content `required` long (padding not counted) starts along `axis`, by alignment.
-  float StartOffset(Axis axis, float required) const;
+  // Where content `required` long starts along `axis` in `inner` (both without the
+  // padding), by alignment.
+  float StartOffset(Axis axis, float inner, float required) const;
   float AlignmentOnAxis(Axis axis) const;
   // Places `child` `pos` in from the left (or top) edge, `size` long.
   static void SetChildAlongAxis(RectTransform& child, Axis axis, float pos, float size);

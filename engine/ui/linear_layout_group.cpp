@@ -56,7 +56,7 @@ void LinearLayoutGroup::SetLayout(Axis axis) {
       RectTransform* child = children()[i];
       const LayoutSizes& s = sizes[i];
       const float space = std::clamp(inner, s.min, s.flexible > 0 ? std::max(inner, s.min) : s.preferred);
-      const float start = StartOffset(axis, space);
+      const float start = StartOffset(axis, inner, space);
       if (control) {
         SetChildAlongAxis(*child, axis, start, space);
       } else {
@@ -72,7 +72,7 @@ void LinearLayoutGroup::SetLayout(Axis axis) {
   float perFlexible = 0;
   const float surplus = size - totalPreferred(axis);
   if (surplus > 0) {
-    if (totalFlexible(axis) == 0) pos = StartOffset(axis, totalPreferred(axis) - PaddingTotal(axis));
+    if (totalFlexible(axis) == 0) pos = StartOffset(axis, inner, totalPreferred(axis) - PaddingTotal(axis));
     else perFlexible = surplus / totalFlexible(axis);
   }
   // Short of the preferred sizes, every child gets the same fraction of the way from its

@@ -40,16 +40,7 @@ GameObject* MakeObject(GameObject& parent, const std::string& name, const RectDe
   rt.SetPivot(rect.pivot);
   rt.SetSizeDelta(rect.size);
   rt.SetAnchoredPosition(rect.position);
-  const bool any = layout.ignoreLayout || layout.minSize.x >= 0 || layout.minSize.y >= 0 ||
-                   layout.preferredSize.x >= 0 || layout.preferredSize.y >= 0 || layout.flexibleSize.x >= 0 ||
-                   layout.flexibleSize.y >= 0;
-  if (any) {
-    auto* o = obj->AddComponent<LayoutOverride>();
-    o->ignoreLayout = layout.ignoreLayout;
-    o->minSize = layout.minSize;
-    o->preferredSize = layout.preferredSize;
-    o->flexibleSize = layout.flexibleSize;
-  }
+  AddLayoutOverride(*obj, layout);
   return obj;
 }
 
@@ -103,6 +94,18 @@ LayoutDef WithPreferredSize(LayoutDef layout, const RectDef& rect) {
 }
 
 }  // namespace
+
+LayoutOverride* AddLayoutOverride(GameObject& obj, const LayoutDef& def) {
+  const bool any = def.ignoreLayout || def.minSize.x >= 0 || def.minSize.y >= 0 || def.preferredSize.x >= 0 ||
+                   def.preferredSize.y >= 0 || def.flexibleSize.x >= 0 || def.flexibleSize.y >= 0;
+  if (!any) return nullptr;
+  auto* o = obj.AddComponent<LayoutOverride>();
+  o->ignoreLayout = def.ignoreLayout;
+  o->minSize = def.minSize;
+  o->preferredSize = def.preferredSize;
+  o->flexibleSize = def.flexibleSize;
+  return o;
+}
 
 Image* CreatePanel(GameObject& parent, const PanelDef& def) {
   // A panel with a group is as big as its content wants.

@@ -22,6 +22,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/linear_layout_group.h"
 #include "engine/ui/rect_offset.h"
 #include "engine/ui/selectable.h"
@@ -217,6 +218,9 @@ InputField* CreateInputField(GameObject& parent, const InputFieldDef& def);
 // press: nothing below it hears one.
 Shield* CreateShield(GameObject& parent, Color color, std::string name = "Shield");
 Dialog CreateDialog(GameObject& parent, const DialogDef& def);
+
+// Gives `obj` the layout sizes `def` asks for (nothing when it asks none).
+LayoutOverride* AddLayoutOverride(GameObject& obj, const LayoutDef& def);
 
 // The label of a button made by CreateButton.
 Text* ButtonLabel(Button& button);

@@ -43,14 +43,7 @@ class LayoutTest : public nimbrel::testing::EngineTest {
   // An object of `size` under `parent`, wanting what `o` says.
   GameObject* Child(GameObject& parent, Vector2 size, LayoutDef o = {}) {
     GameObject* obj = Canvas::CreateChild(parent, "Child", size);
-    if (o.ignoreLayout || o.minSize != Vector2{-1, -1} || o.preferredSize != Vector2{-1, -1} ||
-        o.flexibleSize != Vector2{-1, -1}) {
-      auto* lo = obj->AddComponent<LayoutOverride>();
-      lo->ignoreLayout = o.ignoreLayout;
-      lo->minSize = o.minSize;
-      lo->preferredSize = o.preferredSize;
-      lo->flexibleSize = o.flexibleSize;
-    }
+    AddLayoutOverride(*obj, o);
     return obj;
   }
 
