@@ -65,11 +65,11 @@ LineRenderer* AddLine(const char* name, Vector3 pos, float degrees, float width,
   return lr;
 }
 
-// Draws the scene's title through the text API, as the UI canvas will.
+// Draws the scene's title straight through the text API.
 class Label : public Behaviour, public RenderOverlay {
  public:
   void OnEnable() override {
-    if (RenderSystem* rs = RenderSystem::Get()) rs->AddOverlay(this);
+    if (RenderSystem* rs = RenderSystem::GetOrAddHeadless()) rs->AddOverlay(this);
   }
   void OnDisable() override {
     if (RenderSystem* rs = RenderSystem::Find()) rs->RemoveOverlay(this);
