@@ -22,9 +22,7 @@
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
 #include "game/replay/replay_input.h"
-#include "game/scenes/render_test_scene.h"
 #include "game/scenes/scenes.h"
-#include "game/scenes/ui_test_scene.h"
 #include "game/version.h"
 
 namespace {
@@ -145,8 +143,6 @@ int main(int argc, char** argv) {
 
   engine::Resources::SetProgramPath(argv[0]);
   nimbrel::RegisterGameScenes();
-  nimbrel::RegisterRenderTestScene();
-  nimbrel::RegisterUITestScene();
 
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
