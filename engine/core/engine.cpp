@@ -64,7 +64,13 @@ void Engine::RunPosted() {
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
   auto at = std::upper_bound(systems_.begin(), systems_.end(), system->order(),
                              [](int o, const auto& s) { return o < s->order(); });
+  if (systemRunning_ != kNoPass && static_cast<size_t>(at - systems_.begin()) <= systemRunning_) ++systemRunning_;
   systems_.insert(at, std::move(system));
+}
+
+template <typename Hook> void Engine::EachSystem(Hook hook) {
+  for (systemRunning_ = 0; systemRunning_ < systems_.size(); ++systemRunning_) hook(*systems_[systemRunning_]);
+  systemRunning_ = kNoPass;
 }
 
 // The frame, in this order:
@@ -95,7 +101,7 @@ void Engine::RunFrame(float dt) {
   clock_.time = static_cast<float>(clock_.timeAsDouble);
   clock_.deltaTime = dt;
 
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
+  EachSystem([](EngineSystem& s) { s.OnInput(); });
   RunPosted();
 
   scenes_.AdvanceLoads();
@@ -108,7 +114,7 @@ void Engine::RunFrame(float dt) {
     clock_.fixedTime += clock_.fixedDeltaTime;
     clock_.deltaTime = clock_.fixedDeltaTime;
     components_.RunFixedUpdate();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(clock_.fixedDeltaTime);
+    EachSystem([this](EngineSystem& s) { s.OnFixedStep(clock_.fixedDeltaTime); });
   }
   clock_.deltaTime = dt;
 
@@ -121,14 +127,14 @@ void Engine::RunFrame(float dt) {
   scheduler_.RunDueInvokes();
 
   components_.RunLateUpdate();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
+  EachSystem([](EngineSystem& s) { s.OnRender(); });
 
   scheduler_.ResumeRoutines(WaitKind::EndOfFrame);
 
   scheduler_.RunDueDestroys();
   scheduler_.RemoveFinishedRoutines();
   components_.Compact();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd();
+  EachSystem([](EngineSystem& s) { s.OnFrameEnd(); });
 
   current_ = outer ? outer : this;
 }

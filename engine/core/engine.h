@@ -86,6 +86,9 @@ class Engine {
   std::vector<Scene*> loadedScenes() const { return scenes_.loadedScenes(); }
 
  private:
+  // Runs `hook` on every subsystem in order. One added meanwhile runs in this pass when its
+  // order comes after the subsystem running now, and neither shifts nor repeats another.
+  template <typename Hook> void EachSystem(Hook hook);
   void RunPosted();
 
   static inline Engine* current_ = nullptr;
@@ -95,6 +98,8 @@ class Engine {
   Scheduler scheduler_{clock_};
   SceneManager scenes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  static constexpr size_t kNoPass = static_cast<size_t>(-1);
+  size_t systemRunning_ = kNoPass;  // index of the subsystem whose hook runs now
   double fixedAccumulator_ = 0;
 };
 
