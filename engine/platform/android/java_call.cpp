@@ -75,10 +75,12 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-// The next code point of `s` from `i`, advancing `i`; U+FFFD for a byte that does not
-// start a well-formed sequence (overlong forms and surrogates included).
+// The next code point of `s` from `i`, advancing `i`. A byte that does not start a
+// well-formed sequence (overlong forms and surrogates included) is one U+FFFD, and decoding
+// goes on at the byte after it.
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
   constexpr uint32_t kBad = 0xFFFD;
+  const size_t start = i;
   const auto b0 = static_cast<unsigned char>(s[i++]);
   if (b0 < 0x80) return b0;
   int extra;
@@ -88,10 +90,16 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
   else if ((b0 & 0xF8) == 0xF0) extra = 3, cp = b0 & 0x07, min = 0x10000;
   else return kBad;
   for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return kBad;
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      i = start + 1;
+      return kBad;
+    }
     cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kBad;
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    i = start + 1;
+    return kBad;
+  }
   return cp;
 }
 
