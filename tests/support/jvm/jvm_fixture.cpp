@@ -91,6 +91,8 @@ std::vector<std::string> JvmTest::TakeCalls() {
   return lines;
 }
 
+void JvmTest::ResetRecord() { Static(kRecord, "reset", "()V"); }
+
 int JvmTest::DistinctObjects() { return CallStatic<int>(kRecord, "distinctObjects", "()I").value_or(-1); }
 
 void JvmTest::SdkText(const char* method, const char* value) {

@@ -22,6 +22,8 @@ class JvmTest : public EngineTest {
 
   // The stand-ins' record since the last call: one "method(arg, arg)" per call.
   static std::vector<std::string> TakeCalls();
+  // Starts the record afresh.
+  static void ResetRecord();
   // How many distinct objects of the game's the stand-ins have been handed.
   static int DistinctObjects();
 

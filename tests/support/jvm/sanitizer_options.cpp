@@ -10,3 +10,5 @@
 extern "C" const char* __asan_default_options() { return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"; }
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:" NIMBREL_JDK_DIR "/\n"; }
+
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
