@@ -17,7 +17,8 @@
 namespace Tolva::Desktop {
 
 namespace Debug = engine::Debug;
-using json = nlohmann::json;
+// Ordered, so a configuration object keeps the order the file gives it.
+using json = nlohmann::ordered_json;
 
 namespace {
 
