@@ -29,7 +29,7 @@ using Lines = std::vector<std::string>;
 
 // The facade over the JNI bridge, with every event it raises written down in order, and the
 // thread it was raised on checked.
-class BridgeTest : public JvmTest {
+class SdkBridgeJvmTest : public JvmTest {
  protected:
   void SetUp() override {
     JvmTest::SetUp();
@@ -64,7 +64,7 @@ class BridgeTest : public JvmTest {
   Lines events;
 };
 
-TEST_F(BridgeTest, EveryOperationCallsTheSdkWithItsArgumentsInOrder) {
+TEST_F(SdkBridgeJvmTest, EveryOperationCallsTheSdkWithItsArgumentsInOrder) {
   struct Case {
     const char* name;
     std::function<void(Api::SdkProxy&)> call;
@@ -101,7 +101,7 @@ TEST_F(BridgeTest, EveryOperationCallsTheSdkWithItsArgumentsInOrder) {
   }
 }
 
-TEST_F(BridgeTest, ResultsComeBackAsTheSdkGaveThem) {
+TEST_F(SdkBridgeJvmTest, ResultsComeBackAsTheSdkGaveThem) {
   SdkText("getConfig", R"({"show_ad":1})");
   SdkText("getChannel", "google");
   SdkText("getAppName", "Nimbrel");
@@ -116,7 +116,7 @@ TEST_F(BridgeTest, ResultsComeBackAsTheSdkGaveThem) {
   EXPECT_TRUE(proxy->IsStartFromGameCenter());
 }
 
-TEST_F(BridgeTest, AppInfoThatIsNullOrEmptyGivesTheDefault) {
+TEST_F(SdkBridgeJvmTest, AppInfoThatIsNullOrEmptyGivesTheDefault) {
   struct Case {
     const char* stored;  // nullptr: the SDK answers null
     const char* defVal;
@@ -132,7 +132,7 @@ TEST_F(BridgeTest, AppInfoThatIsNullOrEmptyGivesTheDefault) {
   }
 }
 
-TEST_F(BridgeTest, TheVersionCodeIsReadAsADecimalIntegerOrIsZero) {
+TEST_F(SdkBridgeJvmTest, TheVersionCodeIsReadAsADecimalIntegerOrIsZero) {
   struct Case {
     const char* text;
     int expected;
@@ -151,7 +151,7 @@ TEST_F(BridgeTest, TheVersionCodeIsReadAsADecimalIntegerOrIsZero) {
   }
 }
 
-TEST_F(BridgeTest, AJavaExceptionInAnyKindOfCallIsLoggedAndGivesTheValueWithoutAClient) {
+TEST_F(SdkBridgeJvmTest, AJavaExceptionInAnyKindOfCallIsLoggedAndGivesTheValueWithoutAClient) {
   struct Case {
     const char* method;                    // the SDK method that throws
     std::function<std::string()> call;     // what the facade gives, as text
@@ -185,7 +185,7 @@ TEST_F(BridgeTest, AJavaExceptionInAnyKindOfCallIsLoggedAndGivesTheValueWithoutA
   EXPECT_EQ(events, Lines{}) << "a request whose call failed gets no answer";
 }
 
-TEST_F(BridgeTest, AnAnswerOnTheGameThreadIsRaisedAtOnce) {
+TEST_F(SdkBridgeJvmTest, AnAnswerOnTheGameThreadIsRaisedAtOnce) {
   ScriptExit("cancel");
   proxy->Exit();
   EXPECT_EQ(events, Lines{"OnExitCancel"});
@@ -196,7 +196,7 @@ TEST_F(BridgeTest, AnAnswerOnTheGameThreadIsRaisedAtOnce) {
   EXPECT_EQ(events, (Lines{"OnExitCancel", "OnExcodeCanceled", "OnExcodeFailure 0 invalid code"}));
 }
 
-TEST_F(BridgeTest, AnswersFromAJavaThreadArriveOnTheGameThreadAtTheNextFrameInOrder) {
+TEST_F(SdkBridgeJvmTest, AnswersFromAJavaThreadArriveOnTheGameThreadAtTheNextFrameInOrder) {
   AnswerFromOwnThread(true);
   ScriptExcode("failure", "first");
   proxy->ExCode("A");
@@ -213,7 +213,7 @@ TEST_F(BridgeTest, AnswersFromAJavaThreadArriveOnTheGameThreadAtTheNextFrameInOr
   EXPECT_FALSE(Application::quitRequested()) << "the bridge was there to take the confirmation";
 }
 
-TEST_F(BridgeTest, ASuccessCarriesTheResultTextUnparsed) {
+TEST_F(SdkBridgeJvmTest, ASuccessCarriesTheResultTextUnparsed) {
   struct Case {
     const char* how;
     const char* text;
@@ -237,7 +237,7 @@ TEST_F(BridgeTest, ASuccessCarriesTheResultTextUnparsed) {
   }
 }
 
-TEST_F(BridgeTest, TwoExitCallsHandTheSdkTwoListenersThatAnswerThroughTheSameEvents) {
+TEST_F(SdkBridgeJvmTest, TwoExitCallsHandTheSdkTwoListenersThatAnswerThroughTheSameEvents) {
   ScriptExit("none");
   proxy->Exit();
   AnswerLastExit("cancel");
@@ -248,7 +248,7 @@ TEST_F(BridgeTest, TwoExitCallsHandTheSdkTwoListenersThatAnswerThroughTheSameEve
   EXPECT_EQ(events, (Lines{"OnExitCancel", "OnExitConfirm"}));
 }
 
-TEST_F(BridgeTest, AnAnswerThatFindsNoBridgeIsDroppedExceptAnExitConfirmationWhichQuits) {
+TEST_F(SdkBridgeJvmTest, AnAnswerThatFindsNoBridgeIsDroppedExceptAnExitConfirmationWhichQuits) {
   ScriptExit("none");
   proxy->Exit();
   ScriptExcode("none");
@@ -266,7 +266,7 @@ TEST_F(BridgeTest, AnAnswerThatFindsNoBridgeIsDroppedExceptAnExitConfirmationWhi
   EXPECT_EQ(events, Lines{});
 }
 
-TEST_F(BridgeTest, AToastIsMadeAndShownOnTheActivitysUiThread) {
+TEST_F(SdkBridgeJvmTest, AToastIsMadeAndShownOnTheActivitysUiThread) {
   Utils::Toast::ShowMessage("Hello 你好");
   AwaitUiThread();
   EXPECT_EQ(TakeCalls(), (Lines{"getApplicationContext()", "runOnUiThread(ToastTask#1)",

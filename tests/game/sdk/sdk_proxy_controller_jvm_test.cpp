@@ -26,7 +26,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The controller as the first scene makes it, over the JNI bridge and the SDK stand-in.
-class ControllerTest : public JvmTest {
+class SdkControllerJvmTest : public JvmTest {
  protected:
   void SetUp() override {
     JvmTest::SetUp();
@@ -41,7 +41,7 @@ class ControllerTest : public JvmTest {
   Lines heard;
 };
 
-TEST_F(ControllerTest, TheFirstFrameClosesTheSplashAtItsEndAndSubscribesOnce) {
+TEST_F(SdkControllerJvmTest, TheFirstFrameClosesTheSplashAtItsEndAndSubscribesOnce) {
   EXPECT_TRUE(controller->IsInitialized);
   EXPECT_TRUE(controller->IsStart);
   controller->Initialize();
@@ -50,7 +50,7 @@ TEST_F(ControllerTest, TheFirstFrameClosesTheSplashAtItsEndAndSubscribesOnce) {
   EXPECT_EQ(TakeCalls(), Lines{}) << "the splash is closed once";
 }
 
-TEST_F(ControllerTest, ConfirmingLeavingWithNoCallbackQuitsAtTheEndOfTheFrameAndCancellingDoesNothing) {
+TEST_F(SdkControllerJvmTest, ConfirmingLeavingWithNoCallbackQuitsAtTheEndOfTheFrameAndCancellingDoesNothing) {
   struct Case {
     const char* answer;
     bool ownThread;
@@ -79,7 +79,7 @@ TEST_F(ControllerTest, ConfirmingLeavingWithNoCallbackQuitsAtTheEndOfTheFrameAnd
   Application::ClearQuitRequest();
 }
 
-TEST_F(ControllerTest, ExitCallbacksRunOnceAndACancelLeavesTheConfirmCallbackInPlace) {
+TEST_F(SdkControllerJvmTest, ExitCallbacksRunOnceAndACancelLeavesTheConfirmCallbackInPlace) {
   ScriptExit("none");
   controller->Exit([this] { heard.push_back("confirm"); }, [this] { heard.push_back("cancel"); });
   AnswerLastExit("cancel");
@@ -93,7 +93,7 @@ TEST_F(ControllerTest, ExitCallbacksRunOnceAndACancelLeavesTheConfirmCallbackInP
   EXPECT_FALSE(Application::quitRequested()) << "the callback replaces quitting";
 }
 
-TEST_F(ControllerTest, FeatureFlagsAreTrueOnlyForExactlyTrue) {
+TEST_F(SdkControllerJvmTest, FeatureFlagsAreTrueOnlyForExactlyTrue) {
   struct Case {
     const char* key;
     const char* value;  // nullptr: the SDK has no value
@@ -120,13 +120,13 @@ TEST_F(ControllerTest, FeatureFlagsAreTrueOnlyForExactlyTrue) {
   }
 }
 
-TEST_F(ControllerTest, AnEmptyCodeLetsTheSdkAskAndAnyOtherGoesThroughUnchanged) {
+TEST_F(SdkControllerJvmTest, AnEmptyCodeLetsTheSdkAskAndAnyOtherGoesThroughUnchanged) {
   controller->Excode("", nullptr);
   controller->Excode(" Code-7 兑换 ", nullptr);
   EXPECT_EQ(TakeCalls(), (Lines{"excode(act, OnExcodeListener#1)", "excode(act,  Code-7 兑换 , OnExcodeListener#2)"}));
 }
 
-TEST_F(ControllerTest, EachExchangeOutcomeReachesOnlyItsOwnCallback) {
+TEST_F(SdkControllerJvmTest, EachExchangeOutcomeReachesOnlyItsOwnCallback) {
   auto request = [this] {
     controller->Excode(
         "CODE", [this](const nlohmann::json& award) { heard.push_back("success " + award.dump()); },
@@ -156,7 +156,7 @@ TEST_F(ControllerTest, EachExchangeOutcomeReachesOnlyItsOwnCallback) {
   EXPECT_EQ(heard, (Lines{"canceled", "failure used already"}));
 }
 
-TEST_F(ControllerTest, AResultThatIsNotAJsonObjectChangesNothing) {
+TEST_F(SdkControllerJvmTest, AResultThatIsNotAJsonObjectChangesNothing) {
   const char* results[] = {"", "[1,2]", "\"award\"", "{\"award\":", "null"};
   for (const char* r : results) {
     ScriptExcode("success", r);
@@ -173,7 +173,7 @@ TEST_F(ControllerTest, AResultThatIsNotAJsonObjectChangesNothing) {
   EXPECT_EQ(heard, Lines{"null"});
 }
 
-TEST_F(ControllerTest, PagesOpenThroughTheActivityAndItsFailuresStayInTheLog) {
+TEST_F(SdkControllerJvmTest, PagesOpenThroughTheActivityAndItsFailuresStayInTheLog) {
   controller->OpenPrivacy();
   controller->OpenHelp();
   controller->OpenTerms();
@@ -188,14 +188,14 @@ TEST_F(ControllerTest, PagesOpenThroughTheActivityAndItsFailuresStayInTheLog) {
   EXPECT_EQ(TakeCalls(), (Lines{"OpenHelp()", "OpenTerms()"}));
 }
 
-TEST_F(ControllerTest, AnEventIsLoggedAsAJsonObjectOfItsEntriesInOrder) {
+TEST_F(SdkControllerJvmTest, AnEventIsLoggedAsAJsonObjectOfItsEntriesInOrder) {
   controller->LogEvent("level_win", {{"level", "12"}, {"coins", "10"}, {"名字", "a \"b\""}});
   controller->LogEvent("open");
   EXPECT_EQ(TakeCalls(), (Lines{R"(logEvent(level_win, {"level":"12","coins":"10","名字":"a \"b\""}))",
                                 "logEvent(open, {})"}));
 }
 
-TEST_F(ControllerTest, ASecondControllerDestroysItselfAndTheFirstKeepsItsCallbacks) {
+TEST_F(SdkControllerJvmTest, ASecondControllerDestroysItselfAndTheFirstKeepsItsCallbacks) {
   ScriptExit("none");
   controller->Exit([this] { heard.push_back("confirm"); }, nullptr);
   TakeCalls();
@@ -210,7 +210,7 @@ TEST_F(ControllerTest, ASecondControllerDestroysItselfAndTheFirstKeepsItsCallbac
   EXPECT_EQ(heard, Lines{"confirm"});
 }
 
-TEST_F(ControllerTest, TheRemoteConfigurationArrivesATenthOfASecondAfterTheFirstFrame) {
+TEST_F(SdkControllerJvmTest, TheRemoteConfigurationArrivesATenthOfASecondAfterTheFirstFrame) {
   SdkText("getConfig", R"({"show_ad":1,"pack":3})");
   GameConfig* config = GameObject::Create("GameConfig")->AddComponent<GameConfig>();
   Frames(5);  // 5/60 s after its first frame
@@ -221,7 +221,7 @@ TEST_F(ControllerTest, TheRemoteConfigurationArrivesATenthOfASecondAfterTheFirst
   EXPECT_EQ(TakeCalls(), Lines{"getConfig()"});
 }
 
-TEST_F(ControllerTest, AFailedConfigurationFetchChangesNothing) {
+TEST_F(SdkControllerJvmTest, AFailedConfigurationFetchChangesNothing) {
   SdkThrowFrom("getConfig", "offline");
   GameConfig* config = GameObject::Create("GameConfig")->AddComponent<GameConfig>();
   LogCapture log;

@@ -17,14 +17,14 @@ using nimbrel::testing::JvmTest;
 
 namespace {
 
-using JavaCallTest = JvmTest;
+using JavaCallJvmTest = JvmTest;
 
 int JavaLength(const std::string& utf8) {
   LocalRef<jstring> s = NewJavaString(Env(), utf8);
   return Call<int>(s.get(), "length", "()I").value_or(-1);
 }
 
-TEST_F(JavaCallTest, TextCrossesIntoJavaAndBackAsUtf8) {
+TEST_F(JavaCallJvmTest, TextCrossesIntoJavaAndBackAsUtf8) {
   struct Case {
     const char* name;
     std::string in;
@@ -51,7 +51,7 @@ TEST_F(JavaCallTest, TextCrossesIntoJavaAndBackAsUtf8) {
   }
 }
 
-TEST_F(JavaCallTest, ArgumentsAndResultsConvert) {
+TEST_F(JavaCallJvmTest, ArgumentsAndResultsConvert) {
   EXPECT_EQ(CallStatic<int>("java.lang.Math", "max", "(II)I", {-7, 3}), 3);
   EXPECT_EQ(CallStatic<float>("java.lang.Math", "abs", "(F)F", {-2.5f}), 2.5f);
   EXPECT_EQ(CallStatic<bool>("java.lang.Boolean", "logicalXor", "(ZZ)Z", {true, false}), true);
@@ -68,7 +68,7 @@ TEST_F(JavaCallTest, ArgumentsAndResultsConvert) {
             "");
 }
 
-TEST_F(JavaCallTest, AJavaExceptionIsClearedAndLoggedInOneLineAndTheCallFails) {
+TEST_F(JavaCallJvmTest, AJavaExceptionIsClearedAndLoggedInOneLineAndTheCallFails) {
   struct Case {
     const char* name;
     std::function<bool()> call;  // true when the call reported success
@@ -111,7 +111,7 @@ TEST_F(JavaCallTest, AJavaExceptionIsClearedAndLoggedInOneLineAndTheCallFails) {
   }
 }
 
-TEST_F(JavaCallTest, ThreadsTheVmDidNotStartFindOurClassesAndAreDetachedWhenTheyEnd) {
+TEST_F(JavaCallJvmTest, ThreadsTheVmDidNotStartFindOurClassesAndAreDetachedWhenTheyEnd) {
   auto liveThreads = [] { return CallStatic<int>("java.lang.Thread", "activeCount", "()I").value_or(-1); };
   const int before = liveThreads();
   constexpr int kThreads = 4;
@@ -132,7 +132,7 @@ TEST_F(JavaCallTest, ThreadsTheVmDidNotStartFindOurClassesAndAreDetachedWhenThey
   EXPECT_EQ(liveThreads(), before) << "threads attached here are detached when they end";
 }
 
-TEST_F(JavaCallTest, ManyCallsOnOneThreadLeaveNoLocalReferencesBehind) {
+TEST_F(JavaCallJvmTest, ManyCallsOnOneThreadLeaveNoLocalReferencesBehind) {
   // -Xcheck:jni warns (and the fixture fails) when a thread's local references pile up.
   for (int i = 0; i < 5000; ++i) {
     auto s = CallStatic<std::string>("java.lang.String", "valueOf", "(I)Ljava/lang/String;", {i});
