@@ -45,10 +45,9 @@ int RunHeadless(const std::string& scene, int level, int frames, const std::file
 }
 
 int RunReplay(const std::string& file, int autoplayLevel, bool trace, float seconds, const std::string& screenshot) {
-  std::string error;
-  auto replay = nimbrel::Replay::Load(file, &error);
+  auto replay = nimbrel::Replay::Load(file);
   if (!replay) {
-    std::fprintf(stderr, "error: cannot replay %s: %s\n", file.c_str(), error.c_str());
+    std::fprintf(stderr, "error: cannot replay %s: %s\n", file.c_str(), replay.error().c_str());
     return kBadFile;
   }
   if (autoplayLevel > 0) replay->level = autoplayLevel;
@@ -78,8 +77,8 @@ struct Recording {
   void Save() {
     if (saved) return;
     saved = true;
-    std::string error;
-    if (!replay.Save(path, &error)) engine::Debug::LogError("The recording was not saved: {}", error);
+    if (auto written = replay.Save(path); !written)
+      engine::Debug::LogError("The recording was not saved: {}", written.error());
     else engine::Debug::Log("Recorded {} frames to {}", replay.frames.size(), path);
   }
 };

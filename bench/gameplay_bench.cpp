@@ -107,10 +107,9 @@ BENCHMARK(BM_FrameWithoutNewPoint)->Unit(benchmark::kMicrosecond);
 // A whole autoplay of level 12, headless, as game seconds simulated per wall second.
 void BM_AutoplayLevel12(benchmark::State& state) {
   Setup();
-  std::string error;
-  auto replay = Replay::Load(SolutionFile(12).string(), &error);
+  auto replay = Replay::Load(SolutionFile(12).string());
   if (!replay) {
-    state.SkipWithError(error.c_str());
+    state.SkipWithError(replay.error().c_str());
     return;
   }
   double gameSeconds = 0;

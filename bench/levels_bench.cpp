@@ -1,11 +1,15 @@
-// Reading the levels text: the start of play looks up one level (the last one is the worst
-// case, every record before it is parsed), the level selection reads every record.
+// Reading the levels text: one lookup parsing the text (the last level is the worst case,
+// every record before it is parsed), every record at once, and the lookup that the start of
+// play and the hint make in the records read once and kept.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/platform/resources.h"
 #include "game/levels/level_data.h"
+#include "game/levels/levels_resource.h"
 
 namespace {
 
@@ -23,14 +27,10 @@ nimbrel::LevelData MakeLevel(int number, int obstacles) {
   return level;
 }
 
-// Records joined the way the editor writes them.
 std::string MakeText(int levels, int obstacles) {
-  std::string text;
-  for (int n = 1; n <= levels; ++n) {
-    if (n > 1) text += ";\n";
-    text += nimbrel::LevelRecords::ToJson(MakeLevel(n, obstacles));
-  }
-  return text;
+  std::vector<nimbrel::LevelData> records;
+  for (int n = 1; n <= levels; ++n) records.push_back(MakeLevel(n, obstacles));
+  return *nimbrel::LevelRecords::ToText(records);
 }
 
 void BM_FindLastOfTwelveLevels(benchmark::State& state) {
@@ -46,6 +46,13 @@ void BM_ReadAllLevels(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadAllLevels)->Arg(12)->Arg(120);
+
+void BM_FindLastOfTheShippedLevelsKept(benchmark::State& state) {
+  engine::Resources::SetRoot(NIMBREL_BENCH_SOURCE_DIR "/Assets/_NimbrelGame/Resources");
+  nimbrel::LevelsResource::Invalidate();
+  for (auto _ : state) benchmark::DoNotOptimize(nimbrel::LevelsResource::Find(12));
+}
+BENCHMARK(BM_FindLastOfTheShippedLevelsKept);
 
 void BM_WriteLevelRecord(benchmark::State& state) {
   const nimbrel::LevelData level = MakeLevel(7, 8);

@@ -15,13 +15,21 @@ namespace {
 bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 void CheckRoundTrip(const nimbrel::LevelData& level) {
-  const std::string line = nimbrel::LevelRecords::ToJson(level);
+  // A piece holds no ';', but an id can spell one as \u003b: such a record reads and is
+  // refused on writing, as its ';' would cut the written record in two.
+  bool separatorInId = false;
+  for (const auto& o : level.listObstacleData) separatorInId |= o.id.find(';') != std::string::npos;
+  auto written = nimbrel::LevelRecords::ToJson(level);
+  if (static_cast<bool>(written) == separatorInId) std::abort();
+  if (!written) return;
+  const std::string& line = *written;
   if (line.find('\n') != std::string::npos) std::abort();
   auto back = nimbrel::LevelRecords::Parse(line);
   if (!back || !(*back == level)) std::abort();
   // operator== takes -0 for 0; the written text must keep the sign too.
   if (!Same(back->pinkBallPosition.x, level.pinkBallPosition.x)) std::abort();
-  if (nimbrel::LevelRecords::ToJson(*back) != line) std::abort();
+  auto again = nimbrel::LevelRecords::ToJson(*back);
+  if (!again || *again != line) std::abort();
 }
 
 }  // namespace

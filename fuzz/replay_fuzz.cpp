@@ -9,11 +9,10 @@
 #include "game/replay/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string error;
-  auto replay = nimbrel::Replay::Parse(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+  auto replay = nimbrel::Replay::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (replay) {
     // What parses must write back and parse to the same frames.
-    auto again = nimbrel::Replay::Parse(replay->ToJson(), &error);
+    auto again = nimbrel::Replay::Parse(replay->ToJson());
     if (!again || again->frames.size() != replay->frames.size()) __builtin_trap();
   }
   return 0;

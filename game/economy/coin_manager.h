@@ -5,28 +5,21 @@
 
 #include <array>
 
-#include "engine/core/component.h"
-#include "engine/core/event.h"
 #include "engine/core/math.h"
-#include "engine/core/object.h"
 #include "engine/core/prefab.h"
+#include "game/economy/currency_store.h"
 
 namespace Corbel {
 
-class CoinManager : public engine::Behaviour {
+class CoinManager : public nimbrel::CurrencyStore<CoinManager> {
  public:
-  static inline engine::Ref<CoinManager> Instance;
-  // Raised with the new heart balance after every change; starts with a do-nothing handler.
-  static inline engine::ClassEvent<int> CoinsUpdated;
-
   static constexpr const char* PPK_COINS = "CORBEL_COINS";
 
   // Element 0 is the blue ball's template, element 1 the pink one's. The scene fills both
   // with the default pair; the character store replaces them when the player picks one.
   std::array<engine::Prefab, 2> selectedPair;
-  // The scene's default line colour until the colour store assigns the player's choice.
+  // The scene's default line colour, replaced when the colour store assigns the player's.
   engine::Color selectedColor = engine::Color::black();
-  int initialCoins = 0;  // set in the scene
 
   int Coins() const { return _coins; }
 
@@ -40,7 +33,6 @@ class CoinManager : public engine::Behaviour {
   void Reset();
 
  private:
-  void Store();
   int _coins = 0;
 };
 

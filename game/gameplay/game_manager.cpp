@@ -14,7 +14,7 @@
 #include "engine/ui/event_system.h"
 #include "game/economy/coin_manager.h"
 #include "game/gameplay/moving_parts.h"
-#include "game/levels/level_data.h"
+#include "game/levels/levels_resource.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/gameplay_ui_manager.h"
 
@@ -29,8 +29,6 @@ void GameManager::SetGameState(GameState value) {
   GameStateChanged.Raise(value, old);
 }
 
-// Start of play ----------------------------------------------------------------------
-
 void GameManager::Start() {
   if (auto* store = Corbel::CoinManager::Instance.Get()) {
     blueBallTemplate = store->selectedPair[0];
@@ -41,8 +39,7 @@ void GameManager::Start() {
 
   if (mode == Mode::GameplayMode) {
     SetGameState(GameState::Prepare);
-    const std::string text = LevelRecords::LoadText();
-    if (auto level = LevelRecords::Find(text, levelLoaded)) {
+    if (const LevelData* level = LevelsResource::Find(levelLoaded)) {
       CreateLevel(*level);
       SetGameState(GameState::Playing);
     } else {
@@ -86,8 +83,6 @@ void GameManager::CreateLevel(const LevelData& levelData) {
 void GameManager::Restart() {
   SceneManager::LoadScene(SceneManager::GetActiveScene().name, LoadSceneMode::Single);
 }
-
-// Drawing ------------------------------------------------------------------------------
 
 void GameManager::Update() { DrawStep(); }
 

@@ -15,7 +15,7 @@
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
-#include "game/levels/level_data.h"
+#include "game/levels/levels_resource.h"
 #include "game/levels/level_manager.h"
 #include "game/support/sound_manager.h"
 
@@ -103,7 +103,7 @@ Routine GameManager::CRTakeScreenshot() {
 bool GameManager::ShowHint() {
   auto* hearts = Corbel::CoinManager::Instance.Get();
   if (!hearts || hearts->Coins() < heartsPerHint) return false;
-  auto level = LevelRecords::Find(LevelRecords::LoadText(), levelLoaded);
+  const LevelData* level = LevelsResource::Find(levelLoaded);
   if (!level || !hintTemplate) return false;
   const HintData& h = level->hintData;
   GameObject* hint = Instantiate(hintTemplate, Vector3(h.position), h.rotation);

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/resources.h"
+#include "game/support/semicolon_list.h"
 
 namespace nimbrel {
 
@@ -205,58 +205,42 @@ namespace LevelRecords {
 std::vector<LevelPiece> Split(std::string_view text) {
   std::vector<LevelPiece> pieces;
   if (IsBlank(text)) return pieces;
-  size_t start = 0;
-  for (size_t index = 0;; ++index) {
-    size_t end = text.find(';', start);
-    pieces.push_back({text.substr(start, end == std::string_view::npos ? end : end - start), index, start});
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+  for (std::string_view piece : SplitSemicolons(text))
+    pieces.push_back({piece, pieces.size(), static_cast<size_t>(piece.data() - text.data())});
   return pieces;
 }
 
-std::optional<LevelData> Parse(std::string_view piece, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<LevelData> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
-  if (IsBlank(piece)) return fail("empty");
+Result<LevelData> Parse(std::string_view piece) {
+  if (IsBlank(piece)) return Fail("empty");
   Json j = Json::parse(piece.begin(), piece.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     ErrorLocator locator;
     Json::sax_parse(piece.begin(), piece.end(), &locator);
-    return fail(fmt::format("not valid JSON at character {} of the record: {}",
-                            locator.position, locator.message));
+    return Fail(fmt::format("not valid JSON at character {} of the record: {}", locator.position,
+                            locator.message));
   }
   FieldReader reader;
   LevelData level;
-  if (!reader.Level(j, level)) return fail(reader.error);
+  if (!reader.Level(j, level)) return Fail(reader.error);
   return level;
 }
 
-std::optional<LevelData> ParsePiece(const LevelPiece& piece) {
-  std::string error;
-  auto level = Parse(piece.text, &error);
+Result<LevelData> ParsePiece(const LevelPiece& piece) {
+  auto level = Parse(piece.text);
   if (!level)
     engine::Debug::LogError("LevelsData: record {} (at offset {}) skipped: {}", piece.index + 1,
-                            piece.offset, error);
+                            piece.offset, level.error());
   return level;
 }
 
 std::optional<LevelData> Find(std::string_view text, int levelNumber,
                               const std::function<void(const LevelPiece&)>& onParse) {
-  if (IsBlank(text)) return std::nullopt;
-  // Pieces are cut as they are reached, so nothing after the match is even split.
-  size_t start = 0;
-  for (size_t index = 0;; ++index) {
-    size_t end = text.find(';', start);
-    LevelPiece piece{text.substr(start, end == std::string_view::npos ? end : end - start), index, start};
+  for (const LevelPiece& piece : Split(text)) {
     if (onParse) onParse(piece);
     auto level = ParsePiece(piece);
-    if (level && level->levelNumber == levelNumber) return level;
-    if (end == std::string_view::npos) return std::nullopt;
-    start = end + 1;
+    if (level && level->levelNumber == levelNumber) return std::move(*level);
   }
+  return std::nullopt;
 }
 
 std::vector<LevelData> ReadAll(std::string_view text) {
@@ -266,7 +250,12 @@ std::vector<LevelData> ReadAll(std::string_view text) {
   return levels;
 }
 
-std::string ToJson(const LevelData& level) {
+Result<std::string> ToJson(const LevelData& level) {
+  for (const ObstacleData& o : level.listObstacleData)
+    if (o.id.find(';') != std::string::npos)
+      return Fail(fmt::format("level {}: the obstacle id \"{}\" holds ';', which separates the records",
+                              level.levelNumber, o.id));
+
   OrderedJson hint = OrderedJson::object();
   hint["position"] = Vec(level.hintData.position);
   hint["rotation"] = Quat(level.hintData.rotation);
@@ -294,7 +283,16 @@ std::string ToJson(const LevelData& level) {
   return j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
-std::string LoadText() { return engine::Resources::LoadText(kResourcePath).value_or(std::string()); }
+Result<std::string> ToText(const std::vector<LevelData>& levels) {
+  std::string text;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    auto line = ToJson(levels[i]);
+    if (!line) return line;
+    if (i) text += ";\n";
+    text += *line;
+  }
+  return text;
+}
 
 }  // namespace LevelRecords
 

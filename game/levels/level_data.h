@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "game/support/result.h"
 
 namespace nimbrel {
 
@@ -59,11 +60,11 @@ namespace LevelRecords {
 std::vector<LevelPiece> Split(std::string_view text);
 
 // Parses one record. A piece that is empty, not a JSON object or holds a field of the wrong
-// type gives nullopt and, when `error` is given, the reason (no log line).
-std::optional<LevelData> Parse(std::string_view piece, std::string* error = nullptr);
+// type fails with the reason (no log line).
+Result<LevelData> Parse(std::string_view piece);
 
 // Parses a piece and logs one error line naming its position when it is empty or damaged.
-std::optional<LevelData> ParsePiece(const LevelPiece& piece);
+Result<LevelData> ParsePiece(const LevelPiece& piece);
 
 // The first record, in text order, whose levelNumber is `levelNumber`. Pieces after it are
 // not parsed; damaged pieces before it are logged and skipped. `onParse` hears every piece
@@ -75,13 +76,12 @@ std::optional<LevelData> Find(std::string_view text, int levelNumber,
 std::vector<LevelData> ReadAll(std::string_view text);
 
 // The record as one line of compact JSON, keys in the record's field order. Floats are
-// written in their shortest form that reads back to the same float.
-std::string ToJson(const LevelData& level);
+// written in their shortest form that reads back to the same float. An obstacle id holding
+// ';' is refused: it would cut the record in two.
+Result<std::string> ToJson(const LevelData& level);
 
-// Loads "Json/LevelsData" from the resources; empty (with the resource's error line) when
-// it is missing.
-std::string LoadText();
-inline constexpr const char* kResourcePath = "Json/LevelsData";
+// The records as one levels text, one line each; fails as ToJson does.
+Result<std::string> ToText(const std::vector<LevelData>& levels);
 
 }  // namespace LevelRecords
 

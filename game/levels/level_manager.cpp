@@ -3,29 +3,18 @@
 #include <charconv>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
+#include "game/support/semicolon_list.h"
 
 namespace nimbrel {
 
 namespace {
 
-std::vector<std::string_view> SplitPieces(std::string_view s) {
-  std::vector<std::string_view> pieces;
-  size_t start = 0;
-  for (;;) {
-    size_t end = s.find(';', start);
-    pieces.push_back(s.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return pieces;
-    start = end + 1;
-  }
-}
-
 bool ContainsText(std::string_view solved, int levelNumber) {
   const std::string wanted = std::to_string(levelNumber);
-  for (std::string_view piece : SplitPieces(solved))
+  for (std::string_view piece : SplitSemicolons(solved))
     if (piece == wanted) return true;
   return false;
 }
@@ -41,7 +30,7 @@ bool LevelManager::IsLevelPackSolved(int levelNumber) {
   std::string wanted[6];
   for (int k = 0; k < 6; ++k) wanted[k] = std::to_string(static_cast<long long>(levelNumber) + k);
   const std::string solved = engine::Prefs::GetString(LEVELS_SOLVED_PPK);
-  for (std::string_view piece : SplitPieces(solved))
+  for (std::string_view piece : SplitSemicolons(solved))
     for (const std::string& w : wanted)
       if (piece == w) return true;
   return false;
@@ -57,7 +46,7 @@ void LevelManager::MarkLevelAsSolved(int level) {
   // lose the progress nor block the win: it is kept as it is and left out of the comparison.
   int damaged = 0;
   std::string_view firstDamaged;
-  for (std::string_view piece : SplitPieces(solved)) {
+  for (std::string_view piece : SplitSemicolons(solved)) {
     int value = 0;
     auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     if (ec != std::errc() || end != piece.data() + piece.size()) {

@@ -37,69 +37,56 @@ std::string Replay::ToJson() const {
   return out;
 }
 
-std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<Replay> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
+Result<Replay> Replay::Parse(std::string_view text) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) return fail("not valid JSON");
-  if (!j.is_object()) return fail("not a JSON object");
-  if (!j.contains("format") || j["format"] != kFormat) return fail("not a replay (\"format\" is not \"nimbrel-replay\")");
+  if (j.is_discarded()) return Fail("not valid JSON");
+  if (!j.is_object()) return Fail("not a JSON object");
+  if (!j.contains("format") || j["format"] != kFormat) return Fail("not a replay (\"format\" is not \"nimbrel-replay\")");
   if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int64_t>() != kVersion)
-    return fail("unsupported replay version");
+    return Fail("unsupported replay version");
   Replay r;
   const auto& level = j.value("level", nlohmann::json());
-  if (!level.is_number_integer()) return fail("\"level\" is not an integer");
+  if (!level.is_number_integer()) return Fail("\"level\" is not an integer");
   int64_t lv = level.get<int64_t>();
-  if (lv < 0 || lv > 1000000) return fail("\"level\" is out of range");
+  if (lv < 0 || lv > 1000000) return Fail("\"level\" is out of range");
   r.level = static_cast<int>(lv);
   const auto& dt = j.value("dt", nlohmann::json());
-  if (!dt.is_number()) return fail("\"dt\" is not a number");
+  if (!dt.is_number()) return Fail("\"dt\" is not a number");
   double dtv = dt.get<double>();
-  if (!(dtv >= 0.001 && dtv <= 0.1)) return fail("\"dt\" must lie between 0.001 and 0.1 seconds");
+  if (!(dtv >= 0.001 && dtv <= 0.1)) return Fail("\"dt\" must lie between 0.001 and 0.1 seconds");
   r.dt = static_cast<float>(dtv);
   if (j.contains("gameVersion")) {
-    if (!j["gameVersion"].is_string()) return fail("\"gameVersion\" is not a string");
+    if (!j["gameVersion"].is_string()) return Fail("\"gameVersion\" is not a string");
     r.gameVersion = j["gameVersion"].get<std::string>();
   }
   const auto& frames = j.value("frames", nlohmann::json());
-  if (!frames.is_array()) return fail("\"frames\" is not an array");
-  if (frames.size() > kMaxFrames) return fail("too many frames (" + std::to_string(frames.size()) + ")");
+  if (!frames.is_array()) return Fail("\"frames\" is not an array");
+  if (frames.size() > kMaxFrames) return Fail("too many frames (" + std::to_string(frames.size()) + ")");
   r.frames.reserve(frames.size());
   for (size_t i = 0; i < frames.size(); ++i) {
     const auto& f = frames[i];
     if (!f.is_array() || f.size() != 3 || !f[0].is_number_integer() || !f[1].is_number() || !f[2].is_number())
-      return fail("frame " + std::to_string(i) + " is not [flags, x, y]");
+      return Fail("frame " + std::to_string(i) + " is not [flags, x, y]");
     int64_t flags = f[0].get<int64_t>();
     double x = f[1].get<double>(), y = f[2].get<double>();
-    if (flags < 0 || flags > 7) return fail("frame " + std::to_string(i) + " has unknown flags");
+    if (flags < 0 || flags > 7) return Fail("frame " + std::to_string(i) + " has unknown flags");
     if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
-      return fail("frame " + std::to_string(i) + " has a position out of range");
+      return Fail("frame " + std::to_string(i) + " has a position out of range");
     r.frames.push_back({static_cast<uint8_t>(flags), {static_cast<float>(x), static_cast<float>(y)}});
   }
   return r;
 }
 
-std::optional<Replay> Replay::Load(const std::string& path, std::string* error) {
+Result<Replay> Replay::Load(const std::string& path) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    if (error) *error = "cannot read the file: " + ec.message();
-    return std::nullopt;
-  }
-  if (size > 64u * 1024 * 1024) {
-    if (error) *error = "the file is too large for a replay";
-    return std::nullopt;
-  }
+  if (ec) return Fail("cannot read the file: " + ec.message());
+  if (size > 64u * 1024 * 1024) return Fail("the file is too large for a replay");
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open the file";
-    return std::nullopt;
-  }
+  if (!in) return Fail("cannot open the file");
   std::ostringstream ss;
   ss << in.rdbuf();
-  return Parse(ss.str(), error);
+  return Parse(ss.str());
 }
 
 std::filesystem::path SolutionFile(int level) {
@@ -108,8 +95,10 @@ std::filesystem::path SolutionFile(int level) {
   return engine::Resources::root().parent_path() / "Editor/Solutions" / name;
 }
 
-bool Replay::Save(const std::string& path, std::string* error) const {
-  return engine::WriteFileAtomically(path, ToJson(), error);
+Result<void> Replay::Save(const std::string& path) const {
+  std::string error;
+  if (!engine::WriteFileAtomically(path, ToJson(), &error)) return Fail(error);
+  return {};
 }
 
 }  // namespace nimbrel

@@ -14,12 +14,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "game/support/result.h"
 
 namespace nimbrel {
 
@@ -40,11 +40,11 @@ struct Replay {
   static constexpr size_t kMaxFrames = 60 * 60 * 60;
 
   std::string ToJson() const;
-  // Nullopt with the reason in `error` for anything that is not a well-formed replay.
-  static std::optional<Replay> Parse(std::string_view text, std::string* error);
-  static std::optional<Replay> Load(const std::string& path, std::string* error);
+  // Fails with the reason for anything that is not a well-formed replay.
+  static Result<Replay> Parse(std::string_view text);
+  static Result<Replay> Load(const std::string& path);
   // Written to a temporary file beside `path`, then renamed into place.
-  bool Save(const std::string& path, std::string* error) const;
+  Result<void> Save(const std::string& path) const;
 };
 
 // The recorded solution of `level`: Editor/Solutions/levelNN.json beside the resources.

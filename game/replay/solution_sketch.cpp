@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "game/version.h"
 
@@ -49,27 +50,52 @@ Replay SolutionSketch::ToReplay(float dt) const {
   return r;
 }
 
-std::optional<std::vector<SolutionSketch>> ParseSketches(std::string_view json, std::string* error) {
+namespace {
+
+// The member `key` of `j` when it is there and of the type `T` asks for; `fallback` when it
+// is absent. False when it is there with another type (nlohmann's value() would throw).
+template <typename T>
+bool Member(const nlohmann::json& j, const char* key, T fallback, T& out) {
+  auto it = j.find(key);
+  if (it == j.end()) {
+    out = fallback;
+    return true;
+  }
+  if constexpr (std::is_integral_v<T>) {
+    if (!it->is_number_integer()) return false;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!it->is_number()) return false;
+  } else {
+    if (!it->is_array()) return false;
+  }
+  out = it->template get<T>();
+  return true;
+}
+
+}  // namespace
+
+Result<std::vector<SolutionSketch>> ParseSketches(std::string_view json) {
   auto j = nlohmann::json::parse(json, nullptr, false);
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<SolutionSketch>> {
-    if (error) *error = why;
-    return std::nullopt;
-  };
-  if (j.is_discarded() || !j.is_array()) return fail("the sketches are not a JSON array");
+  if (j.is_discarded() || !j.is_array()) return Fail("the sketches are not a JSON array");
   std::vector<SolutionSketch> out;
   for (const auto& e : j) {
     if (!e.is_object() || !e.contains("level") || !e["level"].is_number_integer())
-      return fail("a sketch without an integer \"level\"");
+      return Fail("a sketch without an integer \"level\"");
     SolutionSketch s;
     s.level = e["level"].get<int>();
-    s.tail = e.value("tail", 30);
-    for (const auto& st : e.value("strokes", nlohmann::json::array())) {
+    const std::string where = "level " + std::to_string(s.level) + ": ";
+    nlohmann::json strokes;
+    if (!Member(e, "tail", 30, s.tail) || !Member(e, "strokes", nlohmann::json::array(), strokes))
+      return Fail(where + "\"tail\" is not an integer or \"strokes\" not an array");
+    for (const auto& st : strokes) {
       SketchStroke stroke;
-      stroke.wait = st.value("wait", 10);
-      stroke.step = st.value("step", 0.12f);
-      for (const auto& p : st.value("points", nlohmann::json::array())) {
+      nlohmann::json points;
+      if (!st.is_object() || !Member(st, "wait", 10, stroke.wait) || !Member(st, "step", 0.12f, stroke.step) ||
+          !Member(st, "points", nlohmann::json::array(), points))
+        return Fail(where + "a stroke is not {\"wait\": int, \"step\": number, \"points\": [...]}");
+      for (const auto& p : points) {
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-          return fail("level " + std::to_string(s.level) + ": a point is not [x, y]");
+          return Fail(where + "a point is not [x, y]");
         stroke.points.push_back({p[0].get<float>(), p[1].get<float>()});
       }
       s.strokes.push_back(std::move(stroke));

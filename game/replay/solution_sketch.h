@@ -4,13 +4,13 @@
 // them. Turned into a replay the way a finger would draw it: one new point a frame, at most
 // `step` world units apart.
 
-#include <string_view>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "game/replay/replay.h"
+#include "game/support/result.h"
 
 namespace nimbrel {
 
@@ -33,6 +33,6 @@ struct SolutionSketch {
 engine::Vector2 WorldToScreen(engine::Vector2 world);
 
 // {"level": 1, "tail": 30, "strokes": [{"wait": 10, "step": 0.12, "points": [[x, y], ...]}]}
-std::optional<std::vector<SolutionSketch>> ParseSketches(std::string_view json, std::string* error);
+Result<std::vector<SolutionSketch>> ParseSketches(std::string_view json);
 
 }  // namespace nimbrel

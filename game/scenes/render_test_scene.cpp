@@ -65,7 +65,7 @@ LineRenderer* AddLine(const char* name, Vector3 pos, float degrees, float width,
   return lr;
 }
 
-// Draws the scene's title through the text API, as the UI canvas will.
+// Draws the scene's title straight through the text API.
 class Label : public Behaviour, public RenderOverlay {
  public:
   void OnEnable() override {

@@ -21,8 +21,8 @@ using namespace engine;
 
 namespace {
 
-// Until the start-up screens exist, the first scene makes the persistent components and
-// goes straight on to the gameplay scene.
+// The first scene makes the persistent components and goes straight on to the gameplay
+// scene.
 class BootLoader : public Behaviour {
  public:
   void Start() override {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers every screen uses; for now the button click sound.
+// Small helpers every screen uses: the button click sound.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"

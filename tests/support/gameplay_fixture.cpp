@@ -1,10 +1,9 @@
 #include "tests/support/gameplay_fixture.h"
 
-#include <fstream>
-
 #include "engine/core/engine.h"
 #include "engine/platform/resources.h"
 #include "engine/render/render_system.h"
+#include "game/levels/levels_resource.h"
 #include "game/replay/play_session.h"
 #include "game/replay/solution_sketch.h"
 #include "game/scenes/scenes.h"
@@ -31,9 +30,8 @@ GameplayTest::~GameplayTest() {
 }
 
 void GameplayTest::WriteLevels(const std::vector<LevelData>& levels) {
-  std::string text;
-  for (size_t i = 0; i < levels.size(); ++i) text += (i ? ";\n" : "") + LevelRecords::ToJson(levels[i]);
-  std::ofstream(resources / "Json/LevelsData.json", std::ios::binary) << text;
+  auto written = LevelsResource::Write(resources / "Json/LevelsData.json", levels);
+  ASSERT_TRUE(written) << written.error();
 }
 
 GameManager& GameplayTest::Play(int level) {

@@ -24,7 +24,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "game/content/content.h"
-#include "game/levels/level_data.h"
+#include "game/levels/levels_resource.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
 #include "game/replay/solution_sketch.h"
@@ -49,17 +49,16 @@ std::string ReadFile(const fs::path& p) {
 Vector2 ScreenToWorld(Vector2 s) { return {(s.x - 540.0f) / 192.0f, (s.y - 960.0f) / 192.0f}; }
 
 int Solutions() {
-  std::string error;
-  auto sketches = ParseSketches(ReadFile(kSketches), &error);
+  auto sketches = ParseSketches(ReadFile(kSketches));
   if (!sketches) {
-    std::fprintf(stderr, "%s: %s\n", kSketches.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: %s\n", kSketches.c_str(), sketches.error().c_str());
     return 1;
   }
   fs::create_directories(SolutionFile(0).parent_path());
   for (const SolutionSketch& s : *sketches) {
     Replay r = s.ToReplay();
-    if (!r.Save(SolutionFile(s.level).string(), &error)) {
-      std::fprintf(stderr, "level %d: %s\n", s.level, error.c_str());
+    if (auto saved = r.Save(SolutionFile(s.level).string()); !saved) {
+      std::fprintf(stderr, "level %d: %s\n", s.level, saved.error().c_str());
       return 1;
     }
     std::printf("level %d: %zu frames\n", s.level, r.frames.size());
@@ -105,16 +104,14 @@ void Stamp(std::vector<uint8_t>& px, int w, int h, float cx, float cy, float r, 
 }
 
 int Hints() {
-  const std::string levelsFile = (kResources / "Json/LevelsData.json").string();
-  std::vector<LevelData> levels = LevelRecords::ReadAll(ReadFile(levelsFile));
+  std::vector<LevelData> levels = LevelsResource::Levels();
   fs::create_directories(kResources / "Hints");
   engine::Engine engine;  // textures encode PNG through the engine's renderer
   engine.AddSystem(engine::RenderSystem::CreateHeadless());
   for (LevelData& level : levels) {
-    std::string error;
-    auto replay = Replay::Load(SolutionFile(level.levelNumber).string(), &error);
+    auto replay = Replay::Load(SolutionFile(level.levelNumber).string());
     if (!replay) {
-      std::fprintf(stderr, "level %d: no solution (%s)\n", level.levelNumber, error.c_str());
+      std::fprintf(stderr, "level %d: no solution (%s)\n", level.levelNumber, replay.error().c_str());
       continue;
     }
     auto strokes = StrokesOf(*replay);
@@ -163,9 +160,10 @@ int Hints() {
     std::printf("level %d: hint %d x %d at (%.2f, %.2f)\n", level.levelNumber, w, h,
                 level.hintData.position.x, level.hintData.position.y);
   }
-  std::string text;
-  for (size_t i = 0; i < levels.size(); ++i) text += (i ? ";\n" : "") + LevelRecords::ToJson(levels[i]);
-  std::ofstream(levelsFile, std::ios::binary) << text;
+  if (auto written = LevelsResource::Write(LevelsResource::File(), levels); !written) {
+    std::fprintf(stderr, "%s\n", written.error().c_str());
+    return 1;
+  }
   return 0;
 }
 
@@ -174,7 +172,7 @@ const char* OutcomeName(PlayResult::Outcome o) {
 }
 
 int Check(int only) {
-  std::vector<LevelData> levels = LevelRecords::ReadAll(ReadFile(kResources / "Json/LevelsData.json"));
+  const std::vector<LevelData> levels = LevelsResource::Levels();
   int failures = 0;
   for (const LevelData& level : levels) {
     if (only && level.levelNumber != only) continue;
@@ -182,8 +180,7 @@ int Check(int only) {
     fs::path data = fs::temp_directory_path() / ("nimbrel-pipeline-" + std::to_string(level.levelNumber));
     fs::remove_all(data);
     engine::Application::SetDataFolder(data);
-    std::string error;
-    auto replay = Replay::Load(SolutionFile(level.levelNumber).string(), &error);
+    auto replay = Replay::Load(SolutionFile(level.levelNumber).string());
     PlayResult solved;
     if (replay) solved = PlayReplay(*replay, {15, nullptr, ""});
     Replay tap;
@@ -205,10 +202,9 @@ int Check(int only) {
 
 // The screen after `seconds` of level `level`'s solution (or the end, if sooner).
 int Shot(int level, float seconds, const std::string& out) {
-  std::string error;
-  auto replay = Replay::Load(SolutionFile(level).string(), &error);
+  auto replay = Replay::Load(SolutionFile(level).string());
   if (!replay) {
-    std::fprintf(stderr, "level %d: %s\n", level, error.c_str());
+    std::fprintf(stderr, "level %d: %s\n", level, replay.error().c_str());
     return 1;
   }
   fs::path data = fs::temp_directory_path() / "nimbrel-pipeline-shot";

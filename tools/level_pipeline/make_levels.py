@@ -25,5 +25,11 @@ def level(n, pink, blue, obstacles, strokes, tail=60):
 
 exec(open(sys.argv[1]).read())
 
+# ';' separates the records in the levels text, so an id holding one would cut its record.
+for l in levels:
+    for o in l["listObstacleData"]:
+        if ";" in o["id"]:
+            sys.exit(f"level {l['levelNumber']}: the obstacle id {o['id']!r} holds ';', which separates the records")
+
 open(sys.argv[2], "w").write(";\n".join(json.dumps(l, separators=(",", ":")) for l in levels))
 open(sys.argv[3], "w").write(json.dumps(sketches, indent=1))

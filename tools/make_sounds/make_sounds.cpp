@@ -115,7 +115,7 @@ struct Track {
   }
 };
 
-// Timbres.
+// The voices the music and the clips are played on.
 const Voice kBell{{{1, 1.0, 0.9}, {2, 0.35, 0.45}, {3, 0.12, 0.25}, {4.2, 0.06, 0.12}}, 0.004, 0.25};
 const Voice kPluck{{{1, 1.0, 0.35}, {2, 0.3, 0.18}, {3, 0.12, 0.1}}, 0.003, 0.12};
 const Voice kBass{{{1, 1.0, 0.8}, {2, 0.25, 0.4}, {3, 0.05, 0.2}}, 0.01, 0.15};
@@ -246,8 +246,7 @@ std::vector<float> GameOver() {
   return t.samples;
 }
 
-// Measuring ----------------------------------------------------------------------------
-
+// A clip read back for --measure: a 16-bit PCM WAV file mixed down to mono.
 struct Wav {
   int rate = 0, channels = 0, bits = 0;
   std::vector<float> mono;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,55 @@ TEST_F(CurrencyStoresTest, EveryChangeIsStoredAndRaisedWithTheNewBalance) {
   Prefs::SetInt("CORBEL_COINS", 2);
   h.Reset();
   EXPECT_EQ(h.Coins(), 2);
+}
+
+// The balance is worked out in 64 bits and stops at the ends of the int range the
+// preference store keeps, so no change wraps around or overflows.
+TEST_F(CurrencyStoresTest, ChangesStopAtTheEndsOfTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  enum Op { Add, Subtract };
+  struct Case {
+    const char* what;
+    int start;
+    Op op;
+    int amount;
+    int expected;
+  };
+  const Case cases[] = {
+      {"adding past the top stops there", kMax - 5, Add, 10, kMax},
+      {"the top plus the top", kMax, Add, kMax, kMax},
+      {"adding the lowest int", 100, Add, kMin, kMin + 100},
+      {"subtracting past the bottom stops there", kMin + 3, Subtract, 10, kMin},
+      {"subtracting the lowest int from it", kMin, Subtract, kMin, 0},
+      {"subtracting the lowest int from zero", 0, Subtract, kMin, kMax},
+      {"below zero is allowed", -85, Add, 100, 15},
+      {"just reaching the top", kMax - 10, Add, 10, kMax},
+  };
+  RegisterStoresScene("StoresRange", {0, 0});
+  Load("StoresRange");
+  CoinsManager& c = *CoinsManager::Instance;
+  CoinManager& h = *CoinManager::Instance;
+  for (const Case& k : cases) {
+    Recorder coins(CoinsManager::CoinsUpdated);
+    Recorder hearts(CoinManager::CoinsUpdated);
+    c.Coins = k.start;
+    Prefs::SetInt("CORBEL_COINS", k.start);
+    h.Reset();
+    if (k.op == Add) {
+      c.AddCoins(k.amount);
+      h.AddCoins(k.amount);
+    } else {
+      c.MinusCoins(k.amount);
+      h.RemoveCoins(k.amount);
+    }
+    EXPECT_EQ(c.Coins, k.expected) << "coins: " << k.what;
+    EXPECT_EQ(h.Coins(), k.expected) << "hearts: " << k.what;
+    EXPECT_EQ(Prefs::GetInt("Coins", -1), k.expected) << k.what;
+    EXPECT_EQ(Prefs::GetInt("CORBEL_COINS", -1), k.expected) << k.what;
+    EXPECT_EQ(coins.values, std::vector<int>{k.expected}) << k.what;
+    EXPECT_EQ(hearts.values, std::vector<int>{k.expected}) << k.what;
+  }
 }
 
 TEST_F(CurrencyStoresTest, LaterCopiesDestroyThemselvesAndTheFirstStaysInUse) {

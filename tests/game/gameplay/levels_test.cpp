@@ -7,7 +7,7 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/resources.h"
-#include "game/levels/level_data.h"
+#include "game/levels/levels_resource.h"
 #include "game/replay/play_session.h"
 #include "tests/support/engine_fixture.h"
 
@@ -19,7 +19,7 @@ class ShippedLevels : public ::testing::Test {
  protected:
   ShippedLevels() {
     engine::Resources::SetRoot(std::string(NIMBREL_SOURCE_DIR) + "/Assets/_NimbrelGame/Resources");
-    levels = LevelRecords::ReadAll(LevelRecords::LoadText());
+    levels = LevelsResource::Levels();
   }
   PlayResult PlayIn(const Replay& r, nimbrel::testing::TempDir& dir) {
     engine::Application::SetDataFolder(dir.path());
@@ -35,9 +35,8 @@ TEST_F(ShippedLevels, TwelveLevelsInTwoPacksInOrder) {
 
 TEST_F(ShippedLevels, EverySolutionWinsWithinFifteenSeconds) {
   for (const LevelData& level : levels) {
-    std::string error;
-    auto replay = Replay::Load(nimbrel::SolutionFile(level.levelNumber).string(), &error);
-    ASSERT_TRUE(replay) << "level " << level.levelNumber << ": " << error;
+    auto replay = Replay::Load(nimbrel::SolutionFile(level.levelNumber).string());
+    ASSERT_TRUE(replay) << "level " << level.levelNumber << ": " << replay.error();
     EXPECT_EQ(replay->level, level.levelNumber);
     nimbrel::testing::TempDir dir;
     PlayResult r = PlayIn(*replay, dir);

@@ -55,9 +55,8 @@ TEST_F(LevelDataTest, EveryFieldIsReadFromItsOwnKey) {
        "scale": {"x": 15.5, "y": 16.5}, "rotateDirection": 0, "rotatingSpeed": 17.5}
     ]
   })";
-  std::string error;
-  auto level = LevelRecords::Parse(text, &error);
-  ASSERT_TRUE(level) << error;
+  auto level = LevelRecords::Parse(text);
+  ASSERT_TRUE(level) << level.error();
   EXPECT_EQ(level->levelNumber, 7);
   EXPECT_EQ(level->pinkBallPosition, (engine::Vector2{1.5f, 2.5f}));
   EXPECT_EQ(level->blueBallPosition, (engine::Vector2{3.5f, 4.5f}));
@@ -197,7 +196,7 @@ TEST_F(LevelDataTest, WrittenLineHasTheFieldsInOrderWithoutSpaces) {
   level.blueBallPosition = {1, 2};
   level.hintData = {{0.5f, 0.25f}, {0, 0, 0.7071068f, 0.7071068f}, {1, 1}};
   level.listObstacleData.push_back({"Conveyor", {-1.2f, 3}, {0, 0, 0, 1}, {2, 0.5f}, RotateDirection::Left, 120});
-  EXPECT_EQ(LevelRecords::ToJson(level),
+  EXPECT_EQ(*LevelRecords::ToJson(level),
             R"({"levelNumber":3,"pinkBallPosition":{"x":0.1,"y":-2.5},"blueBallPosition":{"x":1.0,"y":2.0},)"
             R"("hintData":{"position":{"x":0.5,"y":0.25},"rotation":{"x":0.0,"y":0.0,"z":0.7071068,"w":0.7071068},)"
             R"("scale":{"x":1.0,"y":1.0}},"listObstacleData":[{"id":"Conveyor","position":{"x":-1.2,"y":3.0},)"
@@ -218,7 +217,7 @@ TEST_F(LevelDataTest, WriteThenReadKeepsEveryFieldBitForBit) {
   level.listObstacleData.push_back({"Conveyor", {-3, 4}, {}, {1, 1}, RotateDirection::Left, 95.5f});
   level.listObstacleData.push_back(level.listObstacleData[0]);  // the same template twice
 
-  const std::string line = LevelRecords::ToJson(level);
+  const std::string line = *LevelRecords::ToJson(level);
   std::string outsideIds = line;
   while (outsideIds.find("Wall (thin)") != std::string::npos)
     outsideIds.erase(outsideIds.find("Wall (thin)"), 11);
@@ -227,13 +226,15 @@ TEST_F(LevelDataTest, WriteThenReadKeepsEveryFieldBitForBit) {
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, level);
   EXPECT_TRUE(SameBits(back->blueBallPosition.x, -0.0f));
-  EXPECT_EQ(LevelRecords::ToJson(*back), line) << "writing is stable";
+  EXPECT_EQ(*LevelRecords::ToJson(*back), line) << "writing is stable";
 
-  // The file the editor writes (records joined by ";\n") reads back record for record.
+  // The levels text (records joined by ";\n") reads back record for record.
   LevelData other = level;
   other.levelNumber = 13;
   other.listObstacleData.clear();
-  auto all = LevelRecords::ReadAll(line + ";\n" + LevelRecords::ToJson(other));
+  const std::string text = *LevelRecords::ToText({level, other});
+  EXPECT_EQ(text, line + ";\n" + *LevelRecords::ToJson(other));
+  auto all = LevelRecords::ReadAll(text);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0], level);
   EXPECT_EQ(all[1], other);
@@ -250,7 +251,7 @@ TEST_F(LevelDataTest, AnyFiniteFloatRoundTrips) {
   for (int i = 0; i < 3000; ++i)
     level.listObstacleData.push_back(
         {"x", {next(), next()}, {next(), next(), next(), next()}, {1, 1}, RotateDirection::Right, next()});
-  auto back = LevelRecords::Parse(LevelRecords::ToJson(level));
+  auto back = LevelRecords::Parse(*LevelRecords::ToJson(level));
   ASSERT_TRUE(back);
   ASSERT_EQ(back->listObstacleData.size(), level.listObstacleData.size());
   for (size_t i = 0; i < level.listObstacleData.size(); ++i) {
@@ -259,5 +260,35 @@ TEST_F(LevelDataTest, AnyFiniteFloatRoundTrips) {
     const float wrote[] = {a.position.x, a.position.y, a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w, a.rotatingSpeed};
     const float read[] = {b.position.x, b.position.y, b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w, b.rotatingSpeed};
     for (int k = 0; k < 7; ++k) ASSERT_TRUE(SameBits(wrote[k], read[k])) << wrote[k] << " read as " << read[k];
+  }
+}
+
+// ';' separates the records, so an id holding one would cut its record in two when read.
+TEST_F(LevelDataTest, AnObstacleIdWithASeparatorIsRefused) {
+  struct Case {
+    std::string id;
+    bool written;
+  };
+  const Case cases[] = {
+      {"Wall;2", false}, {";", false}, {"a;b;c", false}, {"Wall (2)", true}, {"", true}, {"界:,\"}", true},
+  };
+  for (const Case& c : cases) {
+    LevelData level;
+    level.levelNumber = 4;
+    level.listObstacleData.push_back({"Pillar", {}, {}, {1, 1}, RotateDirection::Right, 0});
+    level.listObstacleData.push_back({c.id, {}, {}, {1, 1}, RotateDirection::Right, 0});
+    auto line = LevelRecords::ToJson(level);
+    auto text = LevelRecords::ToText({LevelData{}, level});
+    EXPECT_EQ(static_cast<bool>(line), c.written) << c.id;
+    EXPECT_EQ(static_cast<bool>(text), c.written) << c.id;
+    if (!c.written) {
+      EXPECT_NE(line.error().find("level 4: the obstacle id \"" + c.id + "\" holds ';'"), std::string::npos)
+          << line.error();
+      EXPECT_EQ(text.error(), line.error());
+      continue;
+    }
+    auto back = LevelRecords::ReadAll(*text);
+    ASSERT_EQ(back.size(), 2u) << c.id;
+    EXPECT_EQ(back[1], level) << c.id;
   }
 }

@@ -11,7 +11,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/resources.h"
 #include "engine/render/render_system.h"
-#include "game/levels/level_data.h"
+#include "game/levels/levels_resource.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
 #include "game/replay/replay_input.h"
@@ -58,9 +58,8 @@ TEST_F(ReplayTest, FileRoundTripKeepsEveryFrame) {
   r.dt = 1.0f / 60.0f;
   r.gameVersion = "0.1.0";
   r.frames = {{0, {1.5f, 2.25f}}, {3, {540.125f, 960}}, {2, {0.1f, 1919.9f}}, {4, {12, 13}}};
-  std::string error;
-  auto back = Replay::Parse(r.ToJson(), &error);
-  ASSERT_TRUE(back) << error;
+  auto back = Replay::Parse(r.ToJson());
+  ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(back->level, 7);
   EXPECT_EQ(back->dt, r.dt);
   EXPECT_EQ(back->gameVersion, "0.1.0");
@@ -69,9 +68,8 @@ TEST_F(ReplayTest, FileRoundTripKeepsEveryFrame) {
 
 TEST_F(ReplayTest, SolutionsGiveTheSameFinalStateInOneProcessAndInTwo) {
   for (int level = 1; level <= 12; ++level) {
-    std::string error;
-    auto replay = Replay::Load(nimbrel::SolutionFile(level).string(), &error);
-    ASSERT_TRUE(replay) << error;
+    auto replay = Replay::Load(nimbrel::SolutionFile(level).string());
+    ASSERT_TRUE(replay) << replay.error();
     const uint64_t first = PlayFresh(*replay).hash;
     EXPECT_EQ(PlayFresh(*replay).hash, first) << "level " << level << " in one process";
     TempDir a, b;
@@ -84,9 +82,8 @@ TEST_F(ReplayTest, SolutionsGiveTheSameFinalStateInOneProcessAndInTwo) {
 }
 
 TEST_F(ReplayTest, OneChangedInputFrameChangesTheOutcomeHash) {
-  std::string error;
-  auto replay = Replay::Load(nimbrel::SolutionFile(1).string(), &error);
-  ASSERT_TRUE(replay) << error;
+  auto replay = Replay::Load(nimbrel::SolutionFile(1).string());
+  ASSERT_TRUE(replay) << replay.error();
   const uint64_t original = PlayFresh(*replay).hash;
   // Move one point of the stroke by a pixel.
   for (ReplayFrame& f : replay->frames)
@@ -119,7 +116,7 @@ TEST_F(ReplayTest, RecordedPlayReplaysToTheSameState) {
   floor.id = "PlatformLong";
   floor.position = {0, -3};
   level.listObstacleData.push_back(floor);
-  std::ofstream(dir.path() / "Resources/Json/LevelsData.json") << LevelRecords::ToJson(level);
+  ASSERT_TRUE(LevelsResource::Write(dir.path() / "Resources/Json/LevelsData.json", {level}));
   engine::Resources::SetRoot(dir.path() / "Resources");
 
   std::vector<engine::PointerFrame> script;
@@ -144,10 +141,10 @@ TEST_F(ReplayTest, RecordedPlayReplaysToTheSameState) {
     live = HashBodies();
   }
   ASSERT_EQ(static_cast<int>(recorded.frames.size()), frames);
-  std::string error;
-  ASSERT_TRUE(recorded.Save((dir.path() / "play.json").string(), &error)) << error;
-  auto loaded = Replay::Load((dir.path() / "play.json").string(), &error);
-  ASSERT_TRUE(loaded) << error;
+  auto saved = recorded.Save((dir.path() / "play.json").string());
+  ASSERT_TRUE(saved) << saved.error();
+  auto loaded = Replay::Load((dir.path() / "play.json").string());
+  ASSERT_TRUE(loaded) << loaded.error();
   engine::Application::SetDataFolder(dir.path() / "again");
   PlayResult replayed = PlayReplay(*loaded, {frames * loaded->dt, nullptr, ""});
   EXPECT_EQ(replayed.outcome, PlayResult::Outcome::Unfinished);
