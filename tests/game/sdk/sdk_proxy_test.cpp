@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -86,16 +87,28 @@ TEST_F(SdkProxyTest, TheTraceHasALineForEveryCallAndEveryAnswer) {
                    }));
 }
 
-TEST(SdkTraceProgramTest, AHeadlessRunWithTracePrintsTheSdkCallsWithTheirFrames) {
-  TempDir data;
-  std::string cmd = "NIMBREL_DATA_DIR='" + data.path().string() + "' " + NIMBREL_BINARY +
-                    " --headless --frames 10 --trace 2>/dev/null";
+// What a command printed on stdout, and whether it exited 0.
+std::pair<bool, std::string> RunCommand(const std::string& cmd) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string out;
   std::array<char, 512> buf;
   while (fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
   const int status = pclose(pipe.release());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, out};
+}
+
+TEST(SdkProgramTest, TheGameLinksNoJavaVm) {
+  auto [ok, libraries] = RunCommand(std::string("ldd ") + NIMBREL_BINARY);
+  ASSERT_TRUE(ok) << libraries;
+  EXPECT_NE(libraries.find("libSDL2"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libjvm"), std::string::npos) << libraries;
+}
+
+TEST(SdkProgramTest, AHeadlessRunWithTracePrintsTheSdkCallsWithTheirFrames) {
+  TempDir data;
+  auto [ok, out] = RunCommand("NIMBREL_DATA_DIR='" + data.path().string() + "' " + NIMBREL_BINARY +
+                       " --headless --frames 10 --trace 2>/dev/null");
+  EXPECT_TRUE(ok) << out;
   EXPECT_NE(out.find("frame 1: activity HideSplash\n"), std::string::npos) << out;
   EXPECT_NE(out.find("frame 7: SDK GetConfig() -> \"{\\\"bonus\\\":0,\\\"pack\\\":0,\\\"banner\\\":1,\\\"show_ad\\\":1}\"\n"),
             std::string::npos)
