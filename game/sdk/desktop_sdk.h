@@ -55,7 +55,7 @@ struct DesktopSdkSettings {
   static DesktopSdkSettings Load();
 };
 
-class DesktopSdk final : public Common::ISdkProxyClient {
+class DesktopSdk final : public Common::SdkProxyClientBase {
  public:
   static constexpr const char* kFileVariable = "NIMBREL_SDK_FILE";
   static constexpr const char* kResource = "Json/DesktopSdk";
@@ -74,13 +74,6 @@ class DesktopSdk final : public Common::ISdkProxyClient {
   // The dialogs on show, or nullptr.
   engine::GameObject* exitDialog() const;
   engine::GameObject* codeDialog() const;
-
-  Common::ExcodeSuccessEvent& OnExcodeSuccess() override { return onExcodeSuccess_; }
-  Common::ExcodeFailureEvent& OnExcodeFailure() override { return onExcodeFailure_; }
-  Common::SdkEvent& OnExcodeCanceled() override { return onExcodeCanceled_; }
-  Common::SdkEvent& OnExitConfirm() override { return onExitConfirm_; }
-  Common::SdkEvent& OnExitCancel() override { return onExitCancel_; }
-  Common::SdkEvent& OnInitSuccess() override { return onInitSuccess_; }
 
   void Init() override;
   std::string GetConfig() override { return settings_.config; }
@@ -108,12 +101,6 @@ class DesktopSdk final : public Common::ISdkProxyClient {
   void Answer(std::string code);
 
   DesktopSdkSettings settings_;
-  engine::ClassEvent<Common::ISdkProxyClient&, const Common::Reward&> onExcodeSuccess_;
-  engine::ClassEvent<Common::ISdkProxyClient&, const Common::FailedEventArgs&> onExcodeFailure_;
-  engine::ClassEvent<Common::ISdkProxyClient&> onExcodeCanceled_;
-  engine::ClassEvent<Common::ISdkProxyClient&> onExitConfirm_;
-  engine::ClassEvent<Common::ISdkProxyClient&> onExitCancel_;
-  engine::ClassEvent<Common::ISdkProxyClient&> onInitSuccess_;
   engine::Ref<engine::GameObject> exitDialog_;
   engine::Ref<engine::GameObject> codeDialog_;
   // Answers due on a later frame or from a dialog check this before they reach the SDK.

@@ -55,4 +55,24 @@ class ISdkProxyClient {
   virtual void StartFromGameCenter() = 0;
 };
 
+// The six events, as the clients and the facade all hold them: each starts out with one
+// handler that does nothing.
+class SdkProxyClientBase : public ISdkProxyClient {
+ public:
+  ExcodeSuccessEvent& OnExcodeSuccess() final { return onExcodeSuccess_; }
+  ExcodeFailureEvent& OnExcodeFailure() final { return onExcodeFailure_; }
+  SdkEvent& OnExcodeCanceled() final { return onExcodeCanceled_; }
+  SdkEvent& OnExitConfirm() final { return onExitConfirm_; }
+  SdkEvent& OnExitCancel() final { return onExitCancel_; }
+  SdkEvent& OnInitSuccess() final { return onInitSuccess_; }
+
+ protected:
+  engine::ClassEvent<ISdkProxyClient&, const Reward&> onExcodeSuccess_;
+  engine::ClassEvent<ISdkProxyClient&, const FailedEventArgs&> onExcodeFailure_;
+  engine::ClassEvent<ISdkProxyClient&> onExcodeCanceled_;
+  engine::ClassEvent<ISdkProxyClient&> onExitConfirm_;
+  engine::ClassEvent<ISdkProxyClient&> onExitCancel_;
+  engine::ClassEvent<ISdkProxyClient&> onInitSuccess_;
+};
+
 }  // namespace Tolva::Common

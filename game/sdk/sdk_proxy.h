@@ -14,7 +14,7 @@
 
 namespace Tolva::Api {
 
-class SdkProxy final : public Common::ISdkProxyClient {
+class SdkProxy final : public Common::SdkProxyClientBase {
  public:
   // The current engine's facade, made on first use with the factory's client; it goes with
   // the engine.
@@ -26,13 +26,6 @@ class SdkProxy final : public Common::ISdkProxyClient {
   SdkProxy& operator=(const SdkProxy&) = delete;
 
   Common::ISdkProxyClient* client() const { return client_.get(); }
-
-  Common::ExcodeSuccessEvent& OnExcodeSuccess() override { return onExcodeSuccess_; }
-  Common::ExcodeFailureEvent& OnExcodeFailure() override { return onExcodeFailure_; }
-  Common::SdkEvent& OnExcodeCanceled() override { return onExcodeCanceled_; }
-  Common::SdkEvent& OnExitConfirm() override { return onExitConfirm_; }
-  Common::SdkEvent& OnExitCancel() override { return onExitCancel_; }
-  Common::SdkEvent& OnInitSuccess() override { return onInitSuccess_; }
 
   void Init() override;
   std::string GetConfig() override;
@@ -58,12 +51,6 @@ class SdkProxy final : public Common::ISdkProxyClient {
 
  private:
   std::unique_ptr<Common::ISdkProxyClient> client_;
-  Common::ExcodeSuccessEvent onExcodeSuccess_;
-  Common::ExcodeFailureEvent onExcodeFailure_;
-  Common::SdkEvent onExcodeCanceled_;
-  Common::SdkEvent onExitConfirm_;
-  Common::SdkEvent onExitCancel_;
-  Common::SdkEvent onInitSuccess_;
   std::vector<engine::Subscription> forwards_;
 };
 

@@ -18,7 +18,7 @@
 
 namespace Tolva::Android {
 
-class SdkProxyClient final : public Common::ISdkProxyClient {
+class SdkProxyClient final : public Common::SdkProxyClientBase {
  public:
   // The most recently made bridge; cleared when it goes.
   static inline SdkProxyClient* instance = nullptr;
@@ -30,13 +30,6 @@ class SdkProxyClient final : public Common::ISdkProxyClient {
   ~SdkProxyClient() override;
   SdkProxyClient(const SdkProxyClient&) = delete;
   SdkProxyClient& operator=(const SdkProxyClient&) = delete;
-
-  Common::ExcodeSuccessEvent& OnExcodeSuccess() override { return onExcodeSuccess_; }
-  Common::ExcodeFailureEvent& OnExcodeFailure() override { return onExcodeFailure_; }
-  Common::SdkEvent& OnExcodeCanceled() override { return onExcodeCanceled_; }
-  Common::SdkEvent& OnExitConfirm() override { return onExitConfirm_; }
-  Common::SdkEvent& OnExitCancel() override { return onExitCancel_; }
-  Common::SdkEvent& OnInitSuccess() override { return onInitSuccess_; }
 
   void Init() override;
   std::string GetConfig() override;
@@ -66,12 +59,6 @@ class SdkProxyClient final : public Common::ISdkProxyClient {
   void CallWithActivity(const char* method);
   std::string CallForText(const char* method);
 
-  engine::ClassEvent<Common::ISdkProxyClient&, const Common::Reward&> onExcodeSuccess_;
-  engine::ClassEvent<Common::ISdkProxyClient&, const Common::FailedEventArgs&> onExcodeFailure_;
-  engine::ClassEvent<Common::ISdkProxyClient&> onExcodeCanceled_;
-  engine::ClassEvent<Common::ISdkProxyClient&> onExitConfirm_;
-  engine::ClassEvent<Common::ISdkProxyClient&> onExitCancel_;
-  engine::ClassEvent<Common::ISdkProxyClient&> onInitSuccess_;
   std::unique_ptr<Java> java_;
 
   friend struct ListenerCalls;

@@ -45,7 +45,7 @@ TEST_F(SdkControllerJvmTest, TheFirstFrameClosesTheSplashAtItsEndAndSubscribesOn
   EXPECT_TRUE(controller->IsInitialized);
   EXPECT_TRUE(controller->IsStart);
   controller->Initialize();
-  EXPECT_EQ(Tolva::Api::SdkProxy::Instance().OnExitConfirm().count(), 1u);
+  EXPECT_EQ(Tolva::Api::SdkProxy::Instance().OnExitConfirm().count(), 2u) << "its do-nothing handler and ours";
   Frames(3);
   EXPECT_EQ(TakeCalls(), Lines{}) << "the splash is closed once";
 }
