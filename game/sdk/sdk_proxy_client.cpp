@@ -29,10 +29,11 @@ constexpr const char* kNoArgsText = "()Ljava/lang/String;";
 // The SDK's listener calls, bound to the native methods of our listener classes.
 struct ListenerCalls {
   // Runs `call` on the game thread: now when already there, else at the next frame's post
-  // point, after the calls posted before it.
+  // point, after the calls posted before it. Nothing of the bridge is touched off the game
+  // thread; the posted call looks for the bridge when it runs.
   static void Deliver(std::function<void()> call) {
-    if (engine::Engine::Current() && !engine::OnGameThread()) engine::Engine::Post(std::move(call));
-    else call();
+    if (engine::OnGameThread()) call();
+    else engine::Engine::Post(std::move(call));
   }
 
   static void JNICALL ExitConfirm(JNIEnv*, jobject) {

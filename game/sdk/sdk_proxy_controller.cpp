@@ -70,6 +70,8 @@ void SdkProxyController::Initialize() {
 }
 
 void SdkProxyController::Exit(std::function<void()> OnExitConfirm, std::function<void()> OnExitCancel) {
+  // A request made before the first frame must still hear its answer.
+  Initialize();
   _onExitConfirm = std::move(OnExitConfirm);
   _onExitCancel = std::move(OnExitCancel);
   SdkProxy::Instance().Exit();
@@ -78,6 +80,7 @@ void SdkProxyController::Exit(std::function<void()> OnExitConfirm, std::function
 void SdkProxyController::Excode(std::string_view code, std::function<void(const JSONNode&)> OnExcodeSuccess,
                                 std::function<void(const FailedEventArgs&)> OnExcodeFailure,
                                 std::function<void()> OnExcodeCanceled) {
+  Initialize();
   _onExcodeSuccess = std::move(OnExcodeSuccess);
   _onExcodeFailure = std::move(OnExcodeFailure);
   _onExcodeCanceled = std::move(OnExcodeCanceled);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <ctime>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -127,6 +131,19 @@ TEST_F(SdkControllerTest, ConfirmingTheDesktopExitDialogRunsTheConfirmCallbackAt
   Frame();  // the release: the click, and the callback at the end of the frame
   EXPECT_TRUE(confirmed);
   EXPECT_FALSE(Application::quitRequested());
+}
+
+TEST_F(SdkControllerTest, ARequestMadeBeforeTheFirstFrameStillHearsItsAnswer) {
+  nimbrel::testing::TempDir dir;
+  const auto file = dir.path() / "sdk.json";
+  std::ofstream(file) << R"({"exchangeCodes":{"EARLY":{"coin":3}}})";
+  setenv(Tolva::Desktop::DesktopSdk::kFileVariable, file.c_str(), 1);
+  SdkProxyController* c = MakeController();
+  std::string award;
+  c->Excode("EARLY", [&](const nlohmann::json& a) { award = a.dump(); });
+  unsetenv(Tolva::Desktop::DesktopSdk::kFileVariable);
+  Frames(2);
+  EXPECT_EQ(award, R"({"coin":3})");
 }
 
 }  // namespace
