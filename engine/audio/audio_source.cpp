@@ -41,7 +41,7 @@ void AudioSource::Play() {
   loopedRun_ = loop_;
   position_ = 0;
   resumedAt_ = Time::timeAsDouble;
-  voice_ = AudioDevice::Play(clip_.chunk(), loop_, ClipVolume());
+  voice_ = AudioDevice::Play(clip_.samples(), loop_, ClipVolume());
 }
 
 void AudioSource::Pause() {
@@ -70,7 +70,7 @@ void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
   PruneShots();
   volumeScale = std::max(0.0f, volumeScale);
   shots_.push_back({clip, volumeScale, Time::timeAsDouble,
-                    AudioDevice::Play(clip.chunk(), false, ClipVolume() * volumeScale)});
+                    AudioDevice::Play(clip.samples(), false, ClipVolume() * volumeScale)});
 }
 
 double AudioSource::Elapsed() const {

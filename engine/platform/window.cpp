@@ -1,11 +1,15 @@
 #include "engine/platform/window.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/detail/sdl_input_source.h"
+#include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/event_system.h"
 
@@ -21,7 +25,7 @@ constexpr int kH = RenderSystem::kScreenHeight;
 // as headless runs, whatever the window's size.
 class WindowBackend : public RenderBackend {
  public:
-  explicit WindowBackend(SDL_Window* window) : window_(window) {
+  explicit WindowBackend(SDL_Window* window) {
     renderer_ = SDL_CreateRenderer(window, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
@@ -55,14 +59,14 @@ class WindowBackend : public RenderBackend {
     SDL_RenderClear(renderer_);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const SDL_Rect dst = Letterbox::Fit(w, h, kW, kH).Destination(kW, kH);
+    const PixelRect place = Letterbox::Fit(w, h, kW, kH).Destination(kW, kH);
+    const SDL_Rect dst{place.x, place.y, place.width, place.height};
     SDL_RenderCopy(renderer_, screen_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, screen_);
   }
 
  private:
-  SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screen_ = nullptr;
   bool vsync_ = false;
@@ -84,7 +88,7 @@ Vector2 Letterbox::ToScreen(float windowX, float windowY, int screenHeight) cons
   return {(windowX - offsetX) / scale, static_cast<float>(screenHeight) - (windowY - offsetY) / scale};
 }
 
-SDL_Rect Letterbox::Destination(int screenWidth, int screenHeight) const {
+PixelRect Letterbox::Destination(int screenWidth, int screenHeight) const {
   return {static_cast<int>(std::lround(offsetX)), static_cast<int>(std::lround(offsetY)),
           static_cast<int>(std::lround(screenWidth * scale)), static_cast<int>(std::lround(screenHeight * scale))};
 }

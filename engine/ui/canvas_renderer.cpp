@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/render/detail/render_backend.h"
 #include "engine/render/font.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
@@ -193,7 +194,7 @@ void CanvasRenderer::PopClip() {
 
 void CanvasRenderer::ApplyClip() {
   if (!drawing_) return;
-  SDL_Renderer* r = drawing_->sdl();
+  SDL_Renderer* r = drawing_->impl().renderer;
   if (!r) return;
   drawing_->Flush();
   if (clips_.empty()) {

@@ -69,7 +69,7 @@ LineRenderer* AddLine(const char* name, Vector3 pos, float degrees, float width,
 class Label : public Behaviour, public RenderOverlay {
  public:
   void OnEnable() override {
-    if (RenderSystem* rs = RenderSystem::Get()) rs->AddOverlay(this);
+    if (RenderSystem* rs = RenderSystem::GetOrAddHeadless()) rs->AddOverlay(this);
   }
   void OnDisable() override {
     if (RenderSystem* rs = RenderSystem::Find()) rs->RemoveOverlay(this);

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/detail/sdl_input_source.h"
 #include "engine/platform/window.h"
 #include "engine/render/texture.h"
 #include "tests/support/engine_fixture.h"
@@ -41,10 +42,10 @@ TEST(LetterboxTest, TheScreenFitsTheWindowCentred) {
     EXPECT_FLOAT_EQ(s.x, c.screen.x);
     EXPECT_FLOAT_EQ(s.y, c.screen.y);
   }
-  SDL_Rect dst = Letterbox::Fit(1000, 960).Destination();
+  const PixelRect dst = Letterbox::Fit(1000, 960).Destination();
   EXPECT_EQ(dst.x, 230);
-  EXPECT_EQ(dst.w, 540);
-  EXPECT_EQ(dst.h, 960);
+  EXPECT_EQ(dst.width, 540);
+  EXPECT_EQ(dst.height, 960);
 }
 
 class PauseListener : public Behaviour {

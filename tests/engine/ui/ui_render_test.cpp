@@ -29,15 +29,15 @@ using namespace engine;
 
 class UIRenderTest : public nimbrel::testing::EngineTest {
  protected:
-  UIRenderTest() { renderer = RenderSystem::Get(); }
+  UIRenderTest() { renderer = RenderSystem::GetOrAddHeadless(); }
 
   // How many pixels of `box` (UI space) differ clearly from `background`.
   int InkPixels(Rect box, Color background) {
-    SDL_Rect r{static_cast<int>(box.x), static_cast<int>(1920 - box.y - box.height), static_cast<int>(box.width),
-               static_cast<int>(box.height)};
-    std::vector<uint8_t> px(static_cast<size_t>(r.w) * r.h * 4);
+    PixelRect r{static_cast<int>(box.x), static_cast<int>(1920 - box.y - box.height), static_cast<int>(box.width),
+                static_cast<int>(box.height)};
+    std::vector<uint8_t> px(static_cast<size_t>(r.width) * r.height * 4);
     if (!renderer->ReadPixels(nullptr, r, px.data())) return -1;
-    SDL_Color bg = ToSdlColor(background);
+    const Color32 bg = ToColor32(background);
     int n = 0;
     for (size_t i = 0; i < px.size(); i += 4)
       if (std::abs(px[i] - bg.r) + std::abs(px[i + 1] - bg.g) + std::abs(px[i + 2] - bg.b) > 60) ++n;

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -56,7 +55,7 @@ class SoundManagerTest : public EngineTest {
     Frame();
     source = sm->GetComponent<AudioSource>();
   }
-  ~SoundManagerTest() override { Mix_HaltChannel(-1); }
+  ~SoundManagerTest() override { AudioDevice::HaltAll(); }
 
   SoundManager* sm;
   AudioSource* source;
@@ -294,7 +293,7 @@ TEST_F(SoundManagerTest, TheEventsStartWithAHandlerSoRaisingNeedsNoCheck) {
 
 class SoundManagerStartTest : public EngineTest {
  protected:
-  ~SoundManagerStartTest() override { Mix_HaltChannel(-1); }
+  ~SoundManagerStartTest() override { AudioDevice::HaltAll(); }
 };
 
 TEST_F(SoundManagerStartTest, TheFirstFrameBringsTheSourceInLineWithTheStoredSetting) {
@@ -346,7 +345,7 @@ TEST_F(SoundManagerStartTest, AMissingAudioSourceIsAddedWithAnErrorLine) {
 
 class UtilitiesTest : public EngineTest {
  protected:
-  ~UtilitiesTest() override { Mix_HaltChannel(-1); }
+  ~UtilitiesTest() override { AudioDevice::HaltAll(); }
 };
 
 TEST_F(UtilitiesTest, PlayButtonSoundPlaysTheManagersButtonClip) {

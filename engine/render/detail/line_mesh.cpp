@@ -1,7 +1,9 @@
-#include "engine/render/line_mesh.h"
+#include "engine/render/detail/line_mesh.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/render/detail/render_backend.h"
 
 namespace engine {
 
@@ -43,9 +45,10 @@ struct Builder {
   }
 };
 
-SDL_Color EdgeColor(SDL_Color c, float edgeAlpha) {
-  c.a = static_cast<Uint8>(std::lround(c.a * edgeAlpha));
-  return c;
+SDL_Color EdgeColor(Color32 c, float edgeAlpha) {
+  SDL_Color edge = ToSdl(c);
+  edge.a = static_cast<Uint8>(std::lround(edge.a * edgeAlpha));
+  return edge;
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ void BuildLineMesh(std::span<const LinePoint> pts, float edgeAlpha, std::vector<
   if (n == 1) {  // a dot
     const LinePoint& p = pts[0];
     const SDL_Color edge = EdgeColor(p.color, edgeAlpha);
-    int c = b.Add(p.position, p.color);
+    int c = b.Add(p.position, ToSdl(p.color));
     int first = b.Add(p.position + Vector2{p.halfWidth, 0}, edge);
     b.Arc(c, p.position, first, {1, 0}, 2 * kPi - 0.001f, first, p.halfWidth, edge);
     return;
@@ -84,7 +87,7 @@ void BuildLineMesh(std::span<const LinePoint> pts, float edgeAlpha, std::vector<
       lenNext = d.Magnitude();
       dNext = lenNext > 1e-6f ? d / lenNext : (i > 0 ? dPrev : Vector2{1, 0});
     }
-    const int centre = b.Add(c, p.color);
+    const int centre = b.Add(c, ToSdl(p.color));
     int inL, inR, outL, outR;  // edge vertices ending the incoming and starting the outgoing segment
 
     if (i == 0) {

@@ -12,15 +12,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/render/line_renderer.h"
 
 namespace engine {
-
-struct LinePoint {
-  Vector2 position;  // pixels
-  float halfWidth;   // pixels
-  SDL_Color color;
-};
 
 void BuildLineMesh(std::span<const LinePoint> points, float edgeAlpha, std::vector<SDL_Vertex>& vertices,
                    std::vector<int>& indices);
