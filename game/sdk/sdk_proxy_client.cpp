@@ -73,14 +73,19 @@ struct ListenerCalls {
 
   static void Register() {
     RegisterNatives(kExitListenerClass, {
-        {const_cast<char*>("onExitConfirm"), const_cast<char*>("()V"), reinterpret_cast<void*>(&ExitConfirm)},
-        {const_cast<char*>("onExitCancel"), const_cast<char*>("()V"), reinterpret_cast<void*>(&ExitCancel)},
+        Native("onExitConfirm", "()V", &ExitConfirm),
+        Native("onExitCancel", "()V", &ExitCancel),
     });
     RegisterNatives(kExcodeListenerClass, {
-        {const_cast<char*>("onSuccess"), const_cast<char*>("(Ljava/lang/Object;)V"), reinterpret_cast<void*>(&ExcodeSuccess)},
-        {const_cast<char*>("onFailure"), const_cast<char*>("(Ljava/lang/String;)V"), reinterpret_cast<void*>(&ExcodeFailure)},
-        {const_cast<char*>("onCanceled"), const_cast<char*>("()V"), reinterpret_cast<void*>(&ExcodeCanceled)},
+        Native("onSuccess", "(Ljava/lang/Object;)V", &ExcodeSuccess),
+        Native("onFailure", "(Ljava/lang/String;)V", &ExcodeFailure),
+        Native("onCanceled", "()V", &ExcodeCanceled),
     });
+  }
+
+  // JNI's table takes its names as char*; it never writes through them.
+  template <typename F> static JNINativeMethod Native(const char* name, const char* signature, F* fn) {
+    return {const_cast<char*>(name), const_cast<char*>(signature), reinterpret_cast<void*>(fn)};
   }
 };
 
