@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/textures.h"
+#include "engine/ui/toast.h"
 #include "game/content/content.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
@@ -34,6 +35,8 @@ class BootLoader : public Behaviour {
 }  // namespace
 
 void BuildPersistentComponents() {
+  engine::Toast::SetStyle(content::ToastStyle());
+
   // Made asleep so that the scene's values are in place when the stores wake and read the
   // preference store.
   GameObject* stores = GameObject::Create("Stores");

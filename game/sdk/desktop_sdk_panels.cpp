@@ -4,12 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
+#include "engine/ui/ui_builders.h"
 
 namespace Tolva::Desktop {
 
@@ -22,45 +18,36 @@ const Color kPanel = Color::FromBytes(253, 246, 236);
 const Color kTitle = Color::FromBytes(60, 52, 48);
 const Color kYes = Color::FromBytes(236, 96, 120);
 const Color kNo = Color::FromBytes(96, 150, 230);
-const Color kField = Color::white();
-constexpr Vector2 kButtonSize{320, 130};
 
-Text* AddLabel(GameObject& parent, const char* name, const std::string& text, int size, Color color) {
-  GameObject* obj = Canvas::CreateChild(parent, name);
-  RectTransform::Of(*obj).Stretch(12);
-  auto* t = obj->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  return t;
+Dialog MakeDialog(const char* name, const char* title) {
+  DialogDef def = DefaultDialogDef();
+  def.name = name;
+  def.title = title;
+  def.width = 860;
+  def.shieldColor = kShade;
+  def.color = kPanel;
+  def.titleColor = kTitle;
+  def.padding = RectOffset::All(56);
+  def.spacing = 48;
+  return CreateDialog(*OverlayCanvas().gameObject(), def);
 }
 
-Button* AddButton(GameObject& parent, const char* name, const char* label, Vector2 position, Color color) {
-  GameObject* obj = Canvas::CreateChild(parent, name, kButtonSize);
-  RectTransform::Of(*obj).SetAnchoredPosition(position);
-  obj->AddComponent<Image>()->color = color;
-  auto* button = obj->AddComponent<Button>();
-  AddLabel(*obj, "Label", label, 52, Color::white());
-  return button;
+// The answer buttons, side by side under the dialog's content.
+Button* AddButton(GameObject& row, const char* name, const char* label, Color color) {
+  ButtonDef def = DefaultButtonDef();
+  def.name = name;
+  def.label = label;
+  def.rect.size = {320, 130};
+  def.fontSize = 52;
+  def.color = color;
+  return CreateButton(row, def);
 }
 
-// A full-screen shade that takes every press, with a panel of `size` in the middle.
-GameObject* AddModal(const char* name, Vector2 size, GameObject** panel) {
-  GameObject* root = Canvas::CreateChild(*OverlayCanvas().gameObject(), name);
-  RectTransform::Of(*root).Stretch();
-  root->AddComponent<Image>()->color = kShade;
-  *panel = Canvas::CreateChild(*root, "Panel", size);
-  (*panel)->AddComponent<Image>()->color = kPanel;
-  return root;
-}
-
-void AddTitle(GameObject& panel, const char* text, float y) {
-  GameObject* title = Canvas::CreateChild(panel, "Title", {800, 140});
-  RectTransform::Of(*title).SetAnchoredPosition({0, y});
-  auto* t = title->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = 60;
-  t->color = kTitle;
+GameObject& AddButtonRow(Dialog& dialog) {
+  GroupDef row = DefaultGroupDef();
+  row.spacing = 80;
+  row.childAlignment = TextAnchor::MiddleCenter;
+  return *CreateRow(*dialog.panel->gameObject(), row)->gameObject();
 }
 
 // Runs `answer` once with the result, then closes the dialog at the end of the frame.
@@ -91,43 +78,36 @@ Canvas& OverlayCanvas() {
 }
 
 GameObject* ShowExitDialog(std::function<void(bool)> answer, const ExitDialogTexts& texts) {
-  GameObject* panel = nullptr;
-  GameObject* dialog = AddModal("DesktopSdkExitDialog", {860, 480}, &panel);
-  AddTitle(*panel, texts.title, 90);
-  auto reply = Once<bool>(dialog, std::move(answer));
-  AddButton(*panel, "Yes", texts.yes, {-200, -110}, kYes)->onClick.Subscribe(dialog, [reply] { reply(true); });
-  AddButton(*panel, "No", texts.no, {200, -110}, kNo)->onClick.Subscribe(dialog, [reply] { reply(false); });
-  return dialog;
+  Dialog dialog = MakeDialog("DesktopSdkExitDialog", texts.title);
+  auto reply = Once<bool>(dialog.root, std::move(answer));
+  GameObject& buttons = AddButtonRow(dialog);
+  AddButton(buttons, "Yes", texts.yes, kYes)->onClick.Subscribe(dialog.root, [reply] { reply(true); });
+  AddButton(buttons, "No", texts.no, kNo)->onClick.Subscribe(dialog.root, [reply] { reply(false); });
+  return dialog.root;
 }
 
 GameObject* ShowCodeDialog(std::function<void(std::optional<std::string>)> answer, const CodeDialogTexts& texts) {
-  GameObject* panel = nullptr;
-  GameObject* dialog = AddModal("DesktopSdkCodeDialog", {860, 620}, &panel);
-  AddTitle(*panel, texts.title, 190);
+  Dialog dialog = MakeDialog("DesktopSdkCodeDialog", texts.title);
+  InputFieldDef fieldDef = DefaultInputFieldDef();
+  fieldDef.name = "Code";
+  fieldDef.placeholder = texts.placeholder;
+  fieldDef.rect.size = {720, 120};
+  fieldDef.fontSize = 48;
+  fieldDef.textColor = kTitle;
+  fieldDef.characterLimit = 64;
+  InputField* field = CreateInputField(*dialog.panel->gameObject(), fieldDef);
 
-  GameObject* fieldObj = Canvas::CreateChild(*panel, "Field", {720, 120});
-  RectTransform::Of(*fieldObj).SetAnchoredPosition({0, 30});
-  fieldObj->AddComponent<Image>()->color = kField;
-  auto* field = fieldObj->AddComponent<InputField>();
-  field->characterLimit = 64;
-  Text* typed = AddLabel(*fieldObj, "Text", "", 48, kTitle);
-  typed->alignment = TextAnchor::MiddleLeft;
-  field->textComponent = typed;
-  Text* hint = AddLabel(*fieldObj, "Placeholder", texts.placeholder, 44, Color::FromBytes(160, 150, 140));
-  hint->alignment = TextAnchor::MiddleLeft;
-  field->placeholder = hint;
-
-  auto reply = Once<std::optional<std::string>>(dialog, std::move(answer));
+  auto reply = Once<std::optional<std::string>>(dialog.root, std::move(answer));
   Ref<InputField> fieldRef(field);
   auto submit = [reply, fieldRef] {
     InputField* f = fieldRef.Get();
     reply(f ? f->text : std::string());
   };
-  AddButton(*panel, "OK", texts.ok, {-200, -180}, kYes)->onClick.Subscribe(dialog, submit);
-  AddButton(*panel, "Cancel", texts.cancel, {200, -180}, kNo)
-      ->onClick.Subscribe(dialog, [reply] { reply(std::nullopt); });
-  field->onSubmit.Subscribe(dialog, [submit](const std::string&) { submit(); });
-  return dialog;
+  GameObject& buttons = AddButtonRow(dialog);
+  AddButton(buttons, "OK", texts.ok, kYes)->onClick.Subscribe(dialog.root, submit);
+  AddButton(buttons, "Cancel", texts.cancel, kNo)->onClick.Subscribe(dialog.root, [reply] { reply(std::nullopt); });
+  field->onSubmit.Subscribe(dialog.root, [submit](const std::string&) { submit(); });
+  return dialog.root;
 }
 
 }  // namespace Tolva::Desktop

@@ -51,7 +51,9 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSeenOnTwoFrames) {
 }
 
 TEST(ProgramTest, HeadlessRunOfTenFramesExitsCleanly) {
-  std::string cmd = std::string(NIMBREL_BINARY) + " --headless --frames 10 > /dev/null 2>&1";
+  nimbrel::testing::TempDir data;
+  std::string cmd = std::string(NIMBREL_BINARY) + " --headless --frames 10 --data-dir '" + data.path().string() +
+                    "' > /dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 

@@ -157,7 +157,7 @@ class DesktopSdkTest : public EngineTest {
   // A tap in the middle of `button`, as the player's finger would make it.
   void Tap(Button* button) {
     ASSERT_TRUE(button);
-    Canvas::LayoutAll();
+    Canvas::ForceUpdateCanvases();
     const Vector2 at = RectTransform::Of(*button->gameObject()).worldRect().center();
     driver->SetScript({{true, at}, {false, at}});
     Frames(2);
@@ -247,7 +247,7 @@ TEST_F(DesktopSdkTest, ExCodeWithNoCodeAsksForOneInADialog) {
   field = sdk->codeDialog()->GetComponentInChildren<InputField>();
   field->ActivateInputField();
   field->InsertText("X");
-  field->HandleKey(UIKey::Return);
+  field->HandleKey(engine::EditKey::Return);
   Frame();
   EXPECT_EQ(heard, Lines{"failure invalid code"}) << "Return answers like OK";
 }

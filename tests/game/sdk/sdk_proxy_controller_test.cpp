@@ -123,7 +123,7 @@ TEST_F(SdkControllerTest, ConfirmingTheDesktopExitDialogRunsTheConfirmCallbackAt
   for (Button* b : sdk->exitDialog()->GetComponentsInChildren<Button>())
     if (b->gameObject()->name == "Yes") yes = b;
   ASSERT_TRUE(yes);
-  Canvas::LayoutAll();
+  Canvas::ForceUpdateCanvases();
   const Vector2 at = RectTransform::Of(*yes->gameObject()).worldRect().center();
   driver->SetScript({{true, at}, {false, at}});
   Frame();
