@@ -13,7 +13,6 @@
 namespace engine {
 class Canvas;
 class GameObject;
-class InputField;
 }  // namespace engine
 
 namespace Tolva::Desktop {
