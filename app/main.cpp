@@ -13,6 +13,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/resources.h"
@@ -23,6 +24,7 @@
 #include "game/replay/replay.h"
 #include "game/replay/replay_input.h"
 #include "game/scenes/scenes.h"
+#include "game/sdk/sdk_trace.h"
 #include "game/version.h"
 
 namespace {
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
   app.add_option("--record", recordFile, "With --level in the window: record the play to this replay file");
   app.add_option("--replay", replayFile, "Headless: play this replay file (exit 0 won, 1 lost, 2 unfinished, 3 bad file, 128 + N stopped by signal N)");
   app.add_option("--autoplay", autoplay, "Headless: play this level's recorded solution")->check(CLI::PositiveNumber);
-  app.add_flag("--trace", trace, "With --replay or --autoplay: print every game event");
+  app.add_flag("--trace", trace, "Print every SDK call and answer; with --replay or --autoplay, every game event");
   app.add_option("--seconds", seconds, "Game time a replay may take (default 20)")
       ->check(CLI::Validator(CheckSeconds, "0.01..86400"));
   app.add_option("--data-dir", dataDir,
@@ -149,6 +151,11 @@ int main(int argc, char** argv) {
     if (replayFile.empty()) replayFile = nimbrel::SolutionFile(autoplay).string();
     return RunReplay(replayFile, autoplay, trace, seconds, screenshot);
   }
+  // A replay's tracer prints these itself, numbered by its frames.
+  engine::Subscription sdkTrace;
+  if (trace)
+    sdkTrace = Tolva::Utils::SdkTrace::Line.Connect(
+        [](const std::string& line) { std::printf("frame %d: %s\n", engine::Time::frameCount, line.c_str()); });
   if (headless) {
     engine::AudioDevice::UseSilentDriver();
     return ExitCode(RunHeadless(scene, level, frames < 0 ? 600 : frames, screenshot));

@@ -5,7 +5,8 @@
 
 extern "C" {
 
-__attribute__((visibility("default"), used)) const char* __asan_default_options() { return "exitcode=70"; }
+// Weak: a program that needs more options (the JVM tests) defines its own, with this exit code.
+__attribute__((visibility("default"), used, weak)) const char* __asan_default_options() { return "exitcode=70"; }
 
 __attribute__((visibility("default"), used)) const char* __ubsan_default_options() {
   return "exitcode=70:print_stacktrace=1";

@@ -14,6 +14,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/replay/replay_input.h"
 #include "game/scenes/scenes.h"
+#include "game/sdk/sdk_trace.h"
 
 namespace nimbrel {
 
@@ -52,6 +53,7 @@ class Tracer {
     }));
     subs_.push_back(CoinsManager::CoinsUpdated.Connect([this](int v) { Line("coins: %d", v); }));
     subs_.push_back(Corbel::CoinManager::CoinsUpdated.Connect([this](int v) { Line("hearts: %d", v); }));
+    subs_.push_back(Tolva::Utils::SdkTrace::Line.Connect([this](const std::string& l) { Line(l.c_str()); }));
   }
   Tracer(const Tracer&) = delete;
   Tracer& operator=(const Tracer&) = delete;

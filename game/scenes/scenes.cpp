@@ -11,6 +11,8 @@
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/levels/obstacle_manager.h"
+#include "game/sdk/game_config.h"
+#include "game/sdk/sdk_proxy_controller.h"
 #include "game/support/sound_manager.h"
 #include "game/support/utilities.h"
 
@@ -54,6 +56,10 @@ void BuildPersistentComponents() {
   sounds->LoadClips();
   sound->AddComponent<Corbel::Utilities>();
   sound->SetActive(true);
+
+  GameObject* sdk = GameObject::Create("SdkProxyController");
+  sdk->AddComponent<SdkProxyController>();
+  sdk->AddComponent<GameConfig>();
 }
 
 namespace {
