@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   engine::Subscription sdkTrace;
   if (trace)
     sdkTrace = Tolva::Utils::SdkTrace::Line.Connect(
-        [](const std::string& line) { std::printf("frame %d: %s\n", engine::Time::frameCount, line.c_str()); });
+        [](const std::string& line) { std::printf("frame %d: %s\n", engine::Time::frameCount(), line.c_str()); });
   if (headless) {
     engine::AudioDevice::UseSilentDriver();
     return ExitCode(RunHeadless(scene, level, frames < 0 ? 600 : frames, screenshot));
