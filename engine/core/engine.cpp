@@ -87,7 +87,7 @@ template <typename Hook> void Engine::EachSystem(Hook hook) {
 //  5. Start for behaviours created since, then Update;
 //  6. routines waiting for the next frame, for seconds or for a condition resume; due
 //     delayed calls (Invoke) run;
-//  7. LateUpdate, then OnRender (cameras, then the UI);
+//  7. LateUpdate, then OnRender: the UI's one layout pass, then the cameras, then the UI;
 //  8. routines waiting for the end of the frame resume;
 //  9. deferred and delayed destroys are carried out, finished routines are freed, then
 //     OnFrameEnd.
