@@ -85,7 +85,7 @@ TestAdPanel* ShowTestFullScreenAd(const char* title, float duration, std::functi
 
   PanelDef badge = DefaultPanelDef();
   badge.name = "Badge";
-  badge.rect = RectDef::At({0, 1}, {40, -40}, {220, 80});
+  badge.rect = RectDef::At({0, 1}, {40, -40}, {220, 96});
   badge.color = kBannerColor;
   Image* badgeImage = CreatePanel(root, badge);
   AddText(*badgeImage->gameObject(), "Label", AdTexts::TEST_AD_BADGE, 40, kDark, RectDef::Stretch());
@@ -98,6 +98,17 @@ TestAdPanel* ShowTestFullScreenAd(const char* title, float duration, std::functi
   AddText(*frameImage->gameObject(), "Title", title, 72, Color::white(), RectDef::Stretch(RectOffset::All(32)));
 
   if (duration > 0) {
+    ImageDef bar = DefaultImageDef();
+    bar.name = "Progress";
+    bar.rect.anchorMin = {0, 0};
+    bar.rect.anchorMax = {1, 0};
+    bar.rect.pivot = {0.5f, 0};
+    bar.rect.size = {0, 16};
+    bar.color = kBannerColor;
+    bar.type = Image::Type::Filled;
+    bar.fillAmount = 0;
+    bar.raycastTarget = false;
+    panel->progress_ = CreateImage(*frameImage->gameObject(), bar);
     panel->countdown_ = AddText(root, "Countdown", "", 64, kBannerColor, RectDef::At({0.5f, 0.5f}, {0, -260}, {900, 120}));
     panel->ShowCountdown();
   }
@@ -105,7 +116,7 @@ TestAdPanel* ShowTestFullScreenAd(const char* title, float duration, std::functi
   ButtonDef close = DefaultButtonDef();
   close.name = "Close";
   close.label = AdTexts::TEST_AD_CLOSE;
-  close.rect = RectDef::At({1, 1}, {-40, -40}, {240, 110});
+  close.rect = RectDef::At({1, 1}, {-40, -40}, {240, 96});
   close.color = kCloseColor;
   close.fontSize = 44;
   Button* button = CreateButton(root, close);
@@ -119,6 +130,7 @@ TestAdPanel* ShowTestFullScreenAd(const char* title, float duration, std::functi
 }
 
 void TestAdPanel::ShowCountdown() {
+  if (Image* bar = progress_.Get()) bar->fillAmount = std::min(1.0f, elapsed_ / duration);
   Text* t = countdown_.Get();
   if (!t) return;
   const int left = static_cast<int>(std::ceil(std::max(0.0f, duration - elapsed_) - 1e-4f));

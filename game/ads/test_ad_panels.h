@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/sdk/sdk_types.h"
 
@@ -56,6 +57,7 @@ class TestAdPanel : public engine::Behaviour {
   bool closed_ = false;
   engine::Ref<engine::Button> close_;
   engine::Ref<engine::Text> countdown_;
+  engine::Ref<engine::Image> progress_;
 };
 
 // "Test interstitial" with `duration` 0, or a video titled `title` counting `duration` down.
