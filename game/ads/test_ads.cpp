@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "game/ads/ad_texts.h"
 
 namespace Tolva::Desktop {
@@ -63,22 +62,26 @@ const char* TestAdsModeName(TestAdsMode mode) {
 TestAdsMode TestAds::mode() { return gMode; }
 void TestAds::SetMode(TestAdsMode mode) { gMode = mode; }
 
-TestBannerAdClient::TestBannerAdClient() : mode_(TestAds::mode()) {}
+template <typename Client, typename F> void TestAdClient::Load(Client& self, bool fills, F onLoaded) {
+  if (loading_ || loaded_) return;
+  loading_ = true;
+  Later(self, [fills, onLoaded](Client& c) {
+    c.loading_ = false;
+    if (!fills) {
+      c.OnAdFailed().Raise(c, FailedEventArgs{0, TestAds::NO_FILL});
+      return;
+    }
+    c.loaded_ = true;
+    onLoaded(c);
+    c.OnAdLoaded().Raise(c);
+  });
+}
 
 TestBannerAdClient::~TestBannerAdClient() { DestroyIfRunning(strip_.Get()); }
 
 void TestBannerAdClient::LoadAd() {
-  if (loading_ || loaded_) return;
-  loading_ = true;
-  Later(*this, [](TestBannerAdClient& c) {
-    c.loading_ = false;
-    if (c.mode_ == TestAdsMode::None) {
-      c.onAdFailed_.Raise(c, FailedEventArgs{0, TestAds::NO_FILL});
-      return;
-    }
-    c.loaded_ = true;
+  Load(*this, mode_ != TestAdsMode::None, [](TestBannerAdClient& c) {
     if (c.wanted_) c.Draw();
-    c.onAdLoaded_.Raise(c);
   });
 }
 
@@ -108,24 +111,12 @@ void TestBannerAdClient::Draw() {
   strip_ = ShowTestBanner(shownAt_);
 }
 
-TestInterstitialAdClient::TestInterstitialAdClient() : mode_(TestAds::mode()) {}
-
 TestInterstitialAdClient::~TestInterstitialAdClient() {
   if (TestAdPanel* p = panel_.Get()) DestroyIfRunning(p->gameObject());
 }
 
 void TestInterstitialAdClient::LoadAd() {
-  if (loading_ || loaded_) return;
-  loading_ = true;
-  Later(*this, [](TestInterstitialAdClient& c) {
-    c.loading_ = false;
-    if (c.mode_ != TestAdsMode::Ready && c.mode_ != TestAdsMode::Fail) {
-      c.onAdFailed_.Raise(c, FailedEventArgs{0, TestAds::NO_FILL});
-      return;
-    }
-    c.loaded_ = true;
-    c.onAdLoaded_.Raise(c);
-  });
+  Load(*this, mode_ == TestAdsMode::Ready || mode_ == TestAdsMode::Fail, [](TestInterstitialAdClient&) {});
 }
 
 void TestInterstitialAdClient::ShowAd() {
@@ -150,24 +141,12 @@ void TestInterstitialAdClient::Destroy() {
   loaded_ = false;
 }
 
-TestRewardVideoAdClient::TestRewardVideoAdClient() : mode_(TestAds::mode()) {}
-
 TestRewardVideoAdClient::~TestRewardVideoAdClient() {
   if (TestAdPanel* p = panel_.Get()) DestroyIfRunning(p->gameObject());
 }
 
 void TestRewardVideoAdClient::LoadAd() {
-  if (loading_ || loaded_) return;
-  loading_ = true;
-  Later(*this, [](TestRewardVideoAdClient& c) {
-    c.loading_ = false;
-    if (c.mode_ == TestAdsMode::None) {
-      c.onAdFailed_.Raise(c, FailedEventArgs{0, TestAds::NO_FILL});
-      return;
-    }
-    c.loaded_ = true;
-    c.onAdLoaded_.Raise(c);
-  });
+  Load(*this, mode_ != TestAdsMode::None, [](TestRewardVideoAdClient&) {});
 }
 
 void TestRewardVideoAdClient::ShowAd() {

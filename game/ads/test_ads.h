@@ -46,9 +46,21 @@ class TestAds {
   static void SetMode(TestAdsMode mode);
 };
 
-class TestBannerAdClient final : public engine::Object, public Common::BannerAdClientBase {
+// What every test ad keeps: the run's mode when it was made, and how far its load is.
+class TestAdClient : public engine::Object {
+ protected:
+  TestAdClient() : mode_(TestAds::mode()) {}
+
+  // Loads once, unless loaded or loading already. The SDK answers on a later frame: with the
+  // ad when the mode `fills`, after `onLoaded` runs, else with the failure "no fill".
+  template <typename Client, typename F> void Load(Client& self, bool fills, F onLoaded);
+
+  TestAdsMode mode_;
+  bool loading_ = false, loaded_ = false;
+};
+
+class TestBannerAdClient final : public TestAdClient, public Common::BannerAdClientBase {
  public:
-  TestBannerAdClient();
   ~TestBannerAdClient() override;
 
   void Create(Common::AdPosition position) override { position_ = position; }
@@ -66,16 +78,14 @@ class TestBannerAdClient final : public engine::Object, public Common::BannerAdC
  private:
   void Draw();
 
-  TestAdsMode mode_;
   Common::AdPosition position_ = Common::AdPosition::Bottom;
   Common::AdPosition shownAt_ = Common::AdPosition::Bottom;
-  bool loading_ = false, loaded_ = false, wanted_ = false;
+  bool wanted_ = false;
   engine::Ref<engine::GameObject> strip_;
 };
 
-class TestInterstitialAdClient final : public engine::Object, public Common::InterstitialAdClientBase {
+class TestInterstitialAdClient final : public TestAdClient, public Common::InterstitialAdClientBase {
  public:
-  TestInterstitialAdClient();
   ~TestInterstitialAdClient() override;
 
   void Create() override {}
@@ -87,14 +97,11 @@ class TestInterstitialAdClient final : public engine::Object, public Common::Int
   TestAdPanel* panel() const { return panel_.Get(); }
 
  private:
-  TestAdsMode mode_;
-  bool loading_ = false, loaded_ = false;
   engine::Ref<TestAdPanel> panel_;
 };
 
-class TestRewardVideoAdClient final : public engine::Object, public Common::RewardVideoAdClientBase {
+class TestRewardVideoAdClient final : public TestAdClient, public Common::RewardVideoAdClientBase {
  public:
-  TestRewardVideoAdClient();
   ~TestRewardVideoAdClient() override;
 
   void Create() override {}
@@ -105,8 +112,6 @@ class TestRewardVideoAdClient final : public engine::Object, public Common::Rewa
   TestAdPanel* panel() const { return panel_.Get(); }
 
  private:
-  TestAdsMode mode_;
-  bool loading_ = false, loaded_ = false;
   engine::Ref<TestAdPanel> panel_;
 };
 
