@@ -43,7 +43,9 @@ class AdScreenshotsTest : public EngineTest {
   // The picture of the last frame, kept as `name`.
   void Shot(const char* name) {
     const char* dir = std::getenv("NIMBREL_SHOTS_DIR");
-    const std::filesystem::path out = (dir && *dir ? std::filesystem::path(dir) : dataDir.path()) / name;
+    const std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : dataDir.path();
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path out = folder / name;
     ASSERT_TRUE(renderer->SaveScreenshot(out)) << out;
   }
 

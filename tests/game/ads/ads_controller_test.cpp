@@ -32,7 +32,9 @@
 #include "game/replay/replay.h"
 #include "game/scenes/scenes.h"
 #include "game/sdk/sdk_trace.h"
+#include "engine/physics/rigid_body_2d.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/gameplay_fixture.h"
 
 using namespace engine;
 using namespace Tolva;
@@ -197,6 +199,23 @@ TEST_F(AdsTest, TheBannerTakesNoPressSoTheScreenBelowGetsIt) {
   Tap({540, 60});
   EXPECT_EQ(clicks, 1) << "a press on the banner reaches the button under it";
   EXPECT_EQ(EventSystem::current()->Raycast({540, 60})->gameObject()->name, "Button");
+}
+
+// The game's own start-up: the banner shows over the bottom of the level, and a stroke drawn
+// across it still becomes a body, so plays recorded there replay the same.
+class BannerOverPlayTest : public nimbrel::testing::GameplayTest {};
+
+TEST_F(BannerOverPlayTest, AStrokeDrawnOverTheBannerStillBecomesABody) {
+  WriteLevels({nimbrel::testing::MakeLevel(1, {-2, 3.5f}, {2, 3.5f})});
+  nimbrel::GameManager& g = Play(1);
+  Frame();
+  ASSERT_TRUE(AdsController::Instance);
+  auto* banner = dynamic_cast<Desktop::TestBannerAdClient*>(AdsController::Instance->banner()->client());
+  ASSERT_TRUE(banner && banner->strip());
+  // 4.7 units below the middle is 58 pixels up the screen, inside the 150 pixel strip.
+  RunScript(Stroke({{-1, -4.7f}, {-0.5f, -4.7f}, {0, -4.7f}, {0.5f, -4.7f}, {1, -4.7f}}));
+  ASSERT_EQ(g.listLine.size(), 1u);
+  EXPECT_NE(g.listLine[0]->GetComponent<RigidBody2D>(), nullptr);
 }
 
 TEST_F(AdsTest, AVideoWatchedToTheEndRewardsTheCallbackOnceAndTheClosedOneDoesNot) {
