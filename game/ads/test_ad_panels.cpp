@@ -146,7 +146,7 @@ void TestAdPanel::Close() {
 
 void TestAdPanel::Update() {
   if (closed_) return;
-  elapsed_ += Time::deltaTime;
+  elapsed_ += Time::deltaTime();
   // Sums of a frame's dt fall just short of whole seconds.
   constexpr float kSlack = 1e-4f;
   if (Button* b = close_.Get(); b && !b->gameObject()->activeSelf() && elapsed_ + kSlack >= CLOSE_DELAY)

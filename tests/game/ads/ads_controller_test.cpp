@@ -77,7 +77,7 @@ class AdsTest : public EngineTest {
   // Writes down every event of the rewarded video, with the frame it came on.
   void WatchVideo() {
     Api::RewardVideoAd& v = *ads->rewardVideo();
-    auto note = [this](std::string what) { events.push_back(what); frames.push_back(Time::frameCount); };
+    auto note = [this](std::string what) { events.push_back(what); frames.push_back(Time::frameCount()); };
     subs.push_back(v.OnAdOpened.Connect([note](Api::RewardVideoAd&) { note("opened"); }));
     subs.push_back(v.OnAdStarted.Connect([note](Api::RewardVideoAd&) { note("started"); }));
     subs.push_back(v.OnAdRewarded.Connect([note](Api::RewardVideoAd&, const Reward& r) {
@@ -225,7 +225,7 @@ TEST_F(AdsTest, AVideoWatchedToTheEndRewardsTheCallbackOnceAndTheClosedOneDoesNo
   std::vector<int> rewards;
   std::vector<FailedEventArgs> failures;
   LogCapture log;
-  const int shownAt = Time::frameCount;
+  const int shownAt = Time::frameCount();
   ads->ShowRewardVideo(
       panelOfTheScreen, [&](int v) { rewards.push_back(v); }, [&](const FailedEventArgs& f) { failures.push_back(f); });
   ASSERT_TRUE(VideoPanel());
@@ -528,7 +528,6 @@ TEST(ReplayAdsModeTest, ARecordingKeepsTheModeItWasMadeInAndPlaysUnderIt) {
   TempDir dir;
   Resources::SetRoot(std::filesystem::path(NIMBREL_SOURCE_DIR) / "Assets/_NimbrelGame/Resources");
   Application::SetDataFolder(dir.path());
-  nimbrel::RegisterGameScenes();
   nimbrel::Replay quiet;
   quiet.level = 1;
   quiet.ads = TestAdsMode::Quiet;
