@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/support/json_reader.h"
 #include "game/support/semicolon_list.h"
 
 namespace nimbrel {
@@ -22,6 +23,10 @@ using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std:
                                   std::uint64_t, float>;
 using OrderedJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                          std::int64_t, std::uint64_t, float>;
+
+// A record is four levels deep (record, obstacle list, obstacle, vector) and a few hundred
+// bytes an obstacle; these leave room for any level the editor makes.
+constexpr JsonLimits kRecordLimits{.maxBytes = 1024 * 1024, .maxDepth = 8};
 
 bool IsBlank(std::string_view s) {
   return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -149,39 +154,6 @@ class FieldReader {
   }
 };
 
-// Only used after a failed parse, to say where the text went wrong.
-class ErrorLocator : public nlohmann::json_sax<Json> {
- public:
-  size_t position = 0;
-  std::string message;
-
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
-    position = pos;
-    // Drop the library's "[json.exception.x] parse error at line L, column C: " lead-in;
-    // the caller gives the position in the whole text instead.
-    std::string_view what = ex.what();
-    if (!what.empty() && what.front() == '[' && what.find("] ") != std::string_view::npos)
-      what.remove_prefix(what.find("] ") + 2);
-    if (size_t column = what.find("column "); column != std::string_view::npos)
-      if (size_t colon = what.find(": ", column); colon != std::string_view::npos)
-        what.remove_prefix(colon + 2);
-    message = std::string(what);
-    return false;
-  }
-};
-
 OrderedJson Vec(engine::Vector2 v) {
   OrderedJson j = OrderedJson::object();
   j["x"] = v.x;
@@ -212,16 +184,11 @@ std::vector<LevelPiece> Split(std::string_view text) {
 
 Result<LevelData> Parse(std::string_view piece) {
   if (IsBlank(piece)) return Fail("empty");
-  Json j = Json::parse(piece.begin(), piece.end(), nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) {
-    ErrorLocator locator;
-    Json::sax_parse(piece.begin(), piece.end(), &locator);
-    return Fail(fmt::format("not valid JSON at character {} of the record: {}", locator.position,
-                            locator.message));
-  }
+  auto j = ReadJson<Json>(piece, kRecordLimits);
+  if (!j) return Fail(j.error());
   FieldReader reader;
   LevelData level;
-  if (!reader.Level(j, level)) return Fail(reader.error);
+  if (!reader.Level(*j, level)) return Fail(reader.error);
   return level;
 }
 
