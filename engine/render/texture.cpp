@@ -21,7 +21,6 @@ namespace {
 constexpr int kMaxSide = 16384;
 bool BadSize(int w, int h) { return w < 1 || h < 1 || w > kMaxSide || h > kMaxSide; }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 
 // A write-only SDL stream that appends to a byte vector, for encoding into memory.
 SDL_RWops* VectorWriter(std::vector<uint8_t>& out) {
@@ -90,10 +89,10 @@ Color Texture2D::GetPixel(int x, int y) const {
 void Texture2D::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
-  p[0] = ToByte(c.r);
-  p[1] = ToByte(c.g);
-  p[2] = ToByte(c.b);
-  p[3] = hasAlpha() ? ToByte(c.a) : 255;
+  p[0] = UnitToByte(c.r);
+  p[1] = UnitToByte(c.g);
+  p[2] = UnitToByte(c.b);
+  p[3] = hasAlpha() ? UnitToByte(c.a) : 255;
 }
 
 void Texture2D::SetPixels32(std::span<const uint8_t> rgba) {
@@ -116,8 +115,9 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   const int srcW = from ? from->width() : rs.screenWidth();
   const int srcH = from ? from->height() : rs.screenHeight();
   // Clip the source to both the target and this texture.
-  int sx = static_cast<int>(source.x), sy = static_cast<int>(source.y);
-  int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+  const int far = static_cast<int>(kPixelLimit);
+  int sx = ClampToInt(source.x, -far, far), sy = ClampToInt(source.y, -far, far);
+  int w = ClampToInt(source.width, 0, far), h = ClampToInt(source.height, 0, far);
   if (sx < 0) { w += sx; destX -= sx; sx = 0; }
   if (sy < 0) { h += sy; destY -= sy; sy = 0; }
   if (destX < 0) { w += destX; sx -= destX; destX = 0; }
