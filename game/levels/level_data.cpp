@@ -28,6 +28,13 @@ using OrderedJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std
 // bytes an obstacle; these leave room for any level the editor makes.
 constexpr JsonLimits kRecordLimits{.maxBytes = 1024 * 1024, .maxDepth = 8};
 
+// What a level may hold. Finite values far beyond these abort the physics engine (a scale
+// of 1e30 gives a body of infinite mass), and nothing the editor makes comes near them.
+constexpr float kMaxCoordinate = 1000;  // world units, each axis of a position
+constexpr float kMinScale = 0.001f, kMaxScale = 1000;
+constexpr double kUnitTolerance = 1e-3;  // how far a rotation's length may be from 1
+constexpr float kMaxSpeed = 1000;        // conveyor, degrees per second
+
 bool IsBlank(std::string_view s) {
   return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -99,16 +106,40 @@ class FieldReader {
     return Object(j, path) && FloatMember(j, path, "x", out.x) && FloatMember(j, path, "y", out.y);
   }
 
-  bool Quaternion(const Json& j, const Path& path, engine::Quaternion& out) {
-    return Object(j, path) && FloatMember(j, path, "x", out.x) && FloatMember(j, path, "y", out.y) &&
-           FloatMember(j, path, "z", out.z) && FloatMember(j, path, "w", out.w);
+  // A world position: within kMaxCoordinate of the origin on each axis.
+  bool Position(const Json& j, const Path& path, engine::Vector2& out) {
+    return Vector2(j, path, out) && InRange(path, "x", out.x, 0, kMaxCoordinate) &&
+           InRange(path, "y", out.y, 0, kMaxCoordinate);
+  }
+
+  // A scale whose components have magnitudes in [kMinScale, kMaxScale]; negative mirrors.
+  bool Scale(const Json& j, const Path& path, engine::Vector2& out) {
+    return Vector2(j, path, out) && InRange(path, "x", out.x, kMinScale, kMaxScale) &&
+           InRange(path, "y", out.y, kMinScale, kMaxScale);
+  }
+
+  // A rotation within kUnitTolerance of unit length, normalised unless it already is to
+  // float precision (so that a written rotation reads back bit for bit).
+  bool Rotation(const Json& j, const Path& path, engine::Quaternion& out) {
+    if (!(Object(j, path) && FloatMember(j, path, "x", out.x) && FloatMember(j, path, "y", out.y) &&
+          FloatMember(j, path, "z", out.z) && FloatMember(j, path, "w", out.w)))
+      return false;
+    const double x = out.x, y = out.y, z = out.z, w = out.w;
+    const double squared = x * x + y * y + z * z + w * w;
+    const double length = std::sqrt(squared);
+    if (!(std::fabs(length - 1) <= kUnitTolerance))
+      return Fail(&path, fmt::format("is not a rotation: its length is {:.6g}, not 1", length));
+    if (std::fabs(squared - 1) > 1e-6)
+      out = {static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length),
+             static_cast<float>(w / length)};
+    return true;
   }
 
   bool Placement(const Json& j, const Path& path, engine::Vector2& position, engine::Quaternion& rotation,
                  engine::Vector2& scale) {
-    return Member(j, &path, "position", [&](const Json& m, const Path& p) { return Vector2(m, p, position); }) &&
-           Member(j, &path, "rotation", [&](const Json& m, const Path& p) { return Quaternion(m, p, rotation); }) &&
-           Member(j, &path, "scale", [&](const Json& m, const Path& p) { return Vector2(m, p, scale); });
+    return Member(j, &path, "position", [&](const Json& m, const Path& p) { return Position(m, p, position); }) &&
+           Member(j, &path, "rotation", [&](const Json& m, const Path& p) { return Rotation(m, p, rotation); }) &&
+           Member(j, &path, "scale", [&](const Json& m, const Path& p) { return Scale(m, p, scale); });
   }
 
   bool Obstacle(const Json& j, const Path& path, ObstacleData& out) {
@@ -127,14 +158,16 @@ class FieldReader {
              out.rotateDirection = static_cast<RotateDirection>(v);
              return true;
            }) &&
-           FloatMember(j, path, "rotatingSpeed", out.rotatingSpeed);
+           Member(j, &path, "rotatingSpeed", [&](const Json& m, const Path& p) {
+             return Float(m, p, out.rotatingSpeed) && InRange(p, out.rotatingSpeed, 0, kMaxSpeed);
+           });
   }
 
   bool Level(const Json& j, LevelData& out) {
     if (!j.is_object()) return Fail(nullptr, "not a JSON object");
     return Member(j, nullptr, "levelNumber", [&](const Json& m, const Path& p) { return Int(m, p, out.levelNumber); }) &&
-           Member(j, nullptr, "pinkBallPosition", [&](const Json& m, const Path& p) { return Vector2(m, p, out.pinkBallPosition); }) &&
-           Member(j, nullptr, "blueBallPosition", [&](const Json& m, const Path& p) { return Vector2(m, p, out.blueBallPosition); }) &&
+           Member(j, nullptr, "pinkBallPosition", [&](const Json& m, const Path& p) { return Position(m, p, out.pinkBallPosition); }) &&
+           Member(j, nullptr, "blueBallPosition", [&](const Json& m, const Path& p) { return Position(m, p, out.blueBallPosition); }) &&
            Member(j, nullptr, "hintData", [&](const Json& m, const Path& p) {
              HintData& h = out.hintData;
              return Object(m, p) && Placement(m, p, h.position, h.rotation, h.scale);
@@ -151,6 +184,17 @@ class FieldReader {
  private:
   bool FloatMember(const Json& j, const Path& path, std::string_view key, float& out) {
     return Member(j, &path, key, [&](const Json& m, const Path& p) { return Float(m, p, out); });
+  }
+
+  // Whether |v| lies in [lo, hi]; the path names the field.
+  bool InRange(const Path& path, float v, float lo, float hi) {
+    const float magnitude = std::fabs(v);
+    if (magnitude >= lo && magnitude <= hi) return true;
+    return Fail(&path, lo > 0 ? fmt::format("is out of range: {} (its magnitude must lie between {} and {})", v, lo, hi)
+                              : fmt::format("is out of range: {} (at most {} either way)", v, hi));
+  }
+  bool InRange(const Path& parent, std::string_view key, float v, float lo, float hi) {
+    return InRange(Path{&parent, key}, v, lo, hi);
   }
 };
 
