@@ -14,6 +14,7 @@
 #include "engine/platform/resources.h"
 #include "engine/render/render_system.h"
 #include "game/gameplay/game_manager.h"
+#include "game/replay/play_session.h"
 #include "game/scenes/scenes.h"
 
 namespace {
