@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,9 @@ std::filesystem::path& DataFolderOverride() {
   return p;
 }
 bool quitFlag = false;
+volatile std::sig_atomic_t quitSignalNumber = 0;
+
+void OnQuitSignal(int signal) { quitSignalNumber = signal; }
 
 std::filesystem::path DefaultDataFolder() {
   if (const char* d = std::getenv("NIMBREL_DATA_DIR"); d && *d) return d;
@@ -72,8 +76,26 @@ SystemLanguage Application::systemLanguage() {
 }
 
 void Application::Quit() { quitFlag = true; }
-bool Application::quitRequested() { return quitFlag; }
-void Application::ClearQuitRequest() { quitFlag = false; }
+bool Application::quitRequested() { return quitFlag || quitSignalNumber != 0; }
+void Application::ClearQuitRequest() {
+  quitFlag = false;
+  quitSignalNumber = 0;
+}
+
+void Application::StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  // SA_RESETHAND: should the game not stop, the next signal ends it the default way.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+int Application::quitSignal() { return quitSignalNumber; }
+
+bool Application::ShowErrorBox(const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nimbrel", text.c_str(), nullptr) == 0;
+}
 
 void Application::NotifyPause(bool paused) {
   if (Engine* e = Engine::Current()) e->BroadcastApplicationPause(paused);

@@ -26,8 +26,17 @@ SystemLanguage systemLanguage();
 
 // Asks the main loop to stop after this frame.
 void Quit();
+// True after Quit, or once SIGTERM or SIGINT arrived (see StopOnSignals).
 bool quitRequested();
 void ClearQuitRequest();
+// Turns SIGTERM and SIGINT into a quit request, so every run mode stops after the frame in
+// progress and saves what it saves on quitting. A second signal ends the process at once.
+void StopOnSignals();
+// The signal that asked to quit, or 0.
+int quitSignal();
+// A message box for a failure the player must see before the program ends (it waits for
+// the player); false when there is no display to show it on.
+bool ShowErrorBox(const std::string& text);
 
 // Called by the platform layer: every active behaviour hears OnApplicationPause/Quit.
 void NotifyPause(bool paused);

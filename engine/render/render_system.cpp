@@ -214,6 +214,19 @@ void RenderSystem::SetTarget(RenderTexture* target) {
   if (impl_->renderer) SDL_SetRenderTarget(impl_->renderer, impl_->TargetFor(target));
 }
 
+void RenderSystem::SetClipRect(const Rect* pixels) {
+  SDL_Renderer* r = impl_->renderer;
+  if (!r) return;
+  if (!pixels) {
+    SDL_RenderSetClipRect(r, nullptr);
+    return;
+  }
+  const int far = static_cast<int>(kPixelLimit);
+  const SDL_Rect box{ClampToInt(pixels->x, -far, far), ClampToInt(pixels->y, -far, far),
+                     ClampToInt(pixels->width, 0, far), ClampToInt(pixels->height, 0, far)};
+  SDL_RenderSetClipRect(r, &box);
+}
+
 void RenderSystem::Clear(Color color) {
   SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);

@@ -5,11 +5,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/textures.h"
+#include "engine/ui/toast.h"
 #include "game/content/content.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/levels/obstacle_manager.h"
+#include "game/sdk/game_config.h"
+#include "game/sdk/sdk_proxy_controller.h"
 #include "game/support/sound_manager.h"
 #include "game/support/utilities.h"
 
@@ -32,6 +35,8 @@ class BootLoader : public Behaviour {
 }  // namespace
 
 void BuildPersistentComponents() {
+  engine::Toast::SetStyle(content::ToastStyle());
+
   // Made asleep so that the scene's values are in place when the stores wake and read the
   // preference store.
   GameObject* stores = GameObject::Create("Stores");
@@ -51,6 +56,10 @@ void BuildPersistentComponents() {
   sounds->LoadClips();
   sound->AddComponent<Corbel::Utilities>();
   sound->SetActive(true);
+
+  GameObject* sdk = GameObject::Create("SdkProxyController");
+  sdk->AddComponent<SdkProxyController>();
+  sdk->AddComponent<GameConfig>();
 }
 
 namespace {

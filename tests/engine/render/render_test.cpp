@@ -203,6 +203,26 @@ TEST_F(RenderTest, AGlowingLineOffTheViewDrawsNothing) {
   }
 }
 
+// Clip rectangles come from layouts that may lie far outside the screen; turned into ints
+// they stay in range, and a clip beyond the target lets nothing through.
+TEST_F(RenderTest, AClipRectangleFarOutsideTheTargetClipsEverything) {
+  RenderSystem* rs = RenderSystem::Find();
+  const float nan = std::nanf("");
+  const Rect cases[] = {{1e20f, 0, 10, 10}, {0, -1e30f, 10, 10}, {nan, nan, nan, nan}, {5000, 5000, 3e38f, 3e38f}};
+  const Vector2 quad[4] = {{0, 0}, {270, 0}, {270, 480}, {0, 480}};
+  for (const Rect& clip : cases) {
+    rs->SetTarget(&target);
+    rs->Clear(Color::black());
+    rs->SetClipRect(&clip);
+    rs->FillQuad(quad, Color::white());
+    rs->SetClipRect(nullptr);
+    RenderTexture::active = &target;
+    picture.ReadPixels({0, 0, 270, 480}, 0, 0);
+    RenderTexture::active = nullptr;
+    EXPECT_TRUE(Near(picture.GetPixel(135, 240), kBackground)) << clip.x << ", " << clip.y;
+  }
+}
+
 TEST_F(RenderTest, JoinsAreRoundOnTheOutsideOfATurn) {
   // A right angle at the origin, 1 unit wide: the outer corner is rounded off.
   AddLine({{-2, 0, 0}, {0, 0, 0}, {0, 2, 0}}, 1.0f, {1, 1, 1, 1});

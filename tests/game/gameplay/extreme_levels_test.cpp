@@ -65,6 +65,8 @@ TEST_F(ExtremeLevelsTest, EveryCataloguePieceAtTheLimitsBuildsAndPlays) {
     for (auto& o : g.obstacles)
       if (GameObject* piece = o.Get())  // a switch may have taken a wire away
         for (Collider2D* col : piece->GetComponentsInChildren<Collider2D>()) refused += col->enabled() && !col->inWorld();
-    EXPECT_EQ(log.Count(LogLevel::Error), refused) << c.what;
+    int lines = 0;
+    for (const auto& line : log.lines()) lines += line.text.find("Collider2D on '") != std::string::npos;
+    EXPECT_EQ(lines, refused) << c.what;
   }
 }

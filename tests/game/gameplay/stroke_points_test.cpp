@@ -69,8 +69,9 @@ TEST(StrokePointsTest, AgreesWithAScanOverManyAddsAndRemovals) {
     const bool fresh = std::find(scan.begin(), scan.end(), p) == scan.end();
     ASSERT_EQ(points.Add(p), fresh) << "step " << i;
     if (fresh) scan.push_back(p);
-    if (i % 1999 == 0)
+    if (i % 1999 == 0) {
       for (const Vector2& q : scan) ASSERT_TRUE(points.Contains(q)) << "step " << i;
+    }
   }
   ASSERT_EQ(points.size(), scan.size());
   EXPECT_TRUE(std::equal(points.begin(), points.end(), scan.begin()));
