@@ -97,6 +97,8 @@ class Engine {
     std::string name;
     enum class Kind { LoadSingle, LoadAdditive, Unload } kind;
     std::shared_ptr<AsyncOperation> op;
+    int sceneHandle = 0;  // of the scene being built, once its load has begun
+    int stepsDone = 0;
   };
   struct RoutineSlot;
   struct Invocation;
@@ -105,7 +107,10 @@ class Engine {
   void Unregister(Component* c);
   void RunStarts();
   void AdvanceSceneLoads();
-  void BuildScene(std::string name, bool makeActive);
+  bool AdvanceLoad(size_t index);
+  Scene* BuildScene(std::string name, bool makeActive);
+  void RunBuildStep(Scene& scene);
+  void WakeScene(Scene& scene);
   void UnloadScene(Scene* scene, bool keepAnActiveScene = true);
   void DestroyTree(GameObject* obj);
   void RunDeferredDestroys();

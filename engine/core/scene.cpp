@@ -1,5 +1,6 @@
 #include "engine/core/scene.h"
 
+#include <cassert>
 #include <map>
 
 #include "engine/core/engine.h"
@@ -86,27 +87,65 @@ void DontDestroyOnLoad(GameObject* obj) {
   obj->RefreshActive();
 }
 
-// Scene loads advance once a frame, in request order. A single-mode load destroys the
-// objects of every loaded scene (not the persistent ones) before the new scene is built,
-// so a persistent singleton already holds Instance when the new scene's copy wakes up.
-void Engine::AdvanceSceneLoads() {
-  if (pendingLoads_.empty()) return;
-  std::vector<Pending> work;
-  work.swap(pendingLoads_);
-  for (Pending& p : work) {
-    if (p.kind == Pending::Kind::Unload) {
-      if (Scene* s = SceneManager::GetSceneByName(p.name)) UnloadScene(s);
-    } else {
-      if (p.kind == Pending::Kind::LoadSingle)
-        while (!scenes_.empty()) UnloadScene(scenes_.back().get(), false);
-      BuildScene(p.name, p.kind == Pending::Kind::LoadSingle || !active_);
-    }
-    p.op->progress = 1;
-    p.op->isDone = true;
-  }
+void Scene::AddBuildStep(std::function<void(Scene&)> step) {
+  assert(building_ && "build steps are added while the scene is being built");
+  buildSteps_.push_back(std::move(step));
 }
 
-void Engine::BuildScene(std::string name, bool makeActive) {
+// Loads advance once a frame, in request order. A single-mode load destroys the objects of
+// every loaded scene (not the persistent ones) before the new scene is built, so a
+// persistent singleton already holds Instance when the new scene's copy wakes up.
+void Engine::AdvanceSceneLoads() {
+  // Requests made while these run (a builder loading another scene) wait for the next frame.
+  const size_t count = pendingLoads_.size();
+  size_t finished = 0;
+  while (finished < count && AdvanceLoad(finished)) ++finished;
+  pendingLoads_.erase(pendingLoads_.begin(), pendingLoads_.begin() + static_cast<std::ptrdiff_t>(finished));
+}
+
+// One frame of the request at `index`; true once it is complete. The request is read by
+// index each time, since builders may add requests behind it.
+bool Engine::AdvanceLoad(size_t index) {
+  auto finish = [&](float progress) {
+    Pending& p = pendingLoads_[index];
+    p.op->progress = progress;
+    p.op->isDone = true;
+    return true;
+  };
+  if (pendingLoads_[index].kind == Pending::Kind::Unload) {
+    if (Scene* s = SceneManager::GetSceneByName(pendingLoads_[index].name)) UnloadScene(s);
+    return finish(1);
+  }
+  Scene* scene = nullptr;
+  if (pendingLoads_[index].sceneHandle == 0) {
+    const bool single = pendingLoads_[index].kind == Pending::Kind::LoadSingle;
+    if (single)
+      while (!scenes_.empty()) UnloadScene(scenes_.back().get(), false);
+    std::string name = pendingLoads_[index].name;
+    scene = BuildScene(std::move(name), single || !active_);
+    pendingLoads_[index].sceneHandle = scene->handle_;
+  } else {
+    // Only a request behind this one could unload the scene, and those wait.
+    for (auto& s : scenes_)
+      if (s->handle_ == pendingLoads_[index].sceneHandle) scene = s.get();
+    assert(scene && "a scene being built is unloaded only by a later request");
+    if (!scene->buildSteps_.empty()) RunBuildStep(*scene);
+  }
+  Pending& p = pendingLoads_[index];
+  if (!scene->buildSteps_.empty()) {
+    ++p.stepsDone;
+    p.op->progress = 0.9f * static_cast<float>(p.stepsDone) / static_cast<float>(p.stepsDone + scene->buildSteps_.size());
+    return false;
+  }
+  if (!p.op->allowSceneActivation) {
+    p.op->progress = 0.9f;
+    return false;
+  }
+  WakeScene(*scene);
+  return finish(1);
+}
+
+Scene* Engine::BuildScene(std::string name, bool makeActive) {
   auto it = Builders().find(name);
   auto scene = std::make_unique<Scene>();
   scene->name = std::move(name);
@@ -115,13 +154,28 @@ void Engine::BuildScene(std::string name, bool makeActive) {
   Scene* raw = scene.get();
   scenes_.push_back(std::move(scene));
   if (makeActive) active_ = raw;
-  // Objects made by the builder wait, inactive, until the whole scene exists.
+  // A copy: the builder may register scenes itself, this one included.
+  const SceneBuilder build = it->second;
   Scene* outer = building_;
   building_ = raw;
-  it->second(*raw);
+  build(*raw);
   building_ = outer;
-  raw->building_ = false;
-  for (size_t i = 0; i < raw->roots_.size(); ++i) raw->roots_[i]->RefreshActive();
+  return raw;
+}
+
+void Engine::RunBuildStep(Scene& scene) {
+  auto step = std::move(scene.buildSteps_.front());
+  scene.buildSteps_.erase(scene.buildSteps_.begin());
+  Scene* outer = building_;
+  building_ = &scene;
+  step(scene);
+  building_ = outer;
+}
+
+// Objects made while the scene was built wait, inactive, until the whole scene exists.
+void Engine::WakeScene(Scene& scene) {
+  scene.building_ = false;
+  for (size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshActive();
 }
 
 void Engine::UnloadScene(Scene* scene, bool keepAnActiveScene) {

@@ -3,6 +3,13 @@
 // Scenes are builder functions registered by name. Loading one runs its builder into a new
 // scene; single-mode loads first destroy every loaded scene's objects except the persistent
 // ones (DontDestroyOnLoad), additive loads keep them running beside the new scene.
+//
+// A load may spread over frames: the builder hands later parts of its work to
+// Scene::AddBuildStep, one step runs in each following frame, and the scene's objects sleep
+// until the last step is done. A load whose operation has allowSceneActivation off stops
+// there, at progress 0.9, until it is set again; the scene then wakes in that frame. Loads
+// and unloads are carried out in request order, so one still in progress holds back the
+// requests behind it.
 
 #include <functional>
 #include <memory>
@@ -20,7 +27,8 @@ enum class LoadSceneMode { Single, Additive };
 class AsyncOperation {
  public:
   bool isDone = false;
-  float progress = 0;
+  float progress = 0;  // a built scene waiting for activation stays at 0.9
+  bool allowSceneActivation = true;
 };
 
 class Scene {
@@ -29,6 +37,10 @@ class Scene {
   bool isLoaded() const { return loaded_; }
   const std::vector<std::unique_ptr<GameObject>>& rootObjects() const { return roots_; }
   int handle() const { return handle_; }
+
+  // Called while the scene is being built: `step` builds more of it in the next frame of the
+  // load (steps run in the order added, and may add steps of their own).
+  void AddBuildStep(std::function<void(Scene&)> step);
 
  private:
   friend class SceneManager;
@@ -40,6 +52,7 @@ class Scene {
   bool building_ = false;
   int handle_ = 0;
   std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::function<void(Scene&)>> buildSteps_;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
