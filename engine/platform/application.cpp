@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -57,20 +59,48 @@ RuntimePlatform Application::platform() {
 
 bool Application::isMobilePlatform() { return platform() == RuntimePlatform::Android; }
 
+namespace {
+// A language tag's first part and the part after it (a region such as TW or a script such as
+// Hant), as the system's locales and the command line give them.
+std::optional<SystemLanguage> LanguageOf(std::string_view language, std::string_view rest) {
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  if (same(language, "en")) return SystemLanguage::English;
+  if (!same(language, "zh")) return std::nullopt;
+  if (rest.empty()) return SystemLanguage::Chinese;
+  for (std::string_view traditional : {"Hant", "TW", "HK", "MO"})
+    if (same(rest, traditional)) return SystemLanguage::ChineseTraditional;
+  return SystemLanguage::ChineseSimplified;
+}
+
+std::optional<SystemLanguage>& LanguageOverride() {
+  static std::optional<SystemLanguage> language;
+  return language;
+}
+}  // namespace
+
+bool Application::OverrideSystemLanguage(std::string_view code) {
+  if (code.empty()) {
+    LanguageOverride().reset();
+    return true;
+  }
+  const size_t cut = code.find_first_of("-_");
+  auto language = LanguageOf(code.substr(0, cut), cut == std::string_view::npos ? "" : code.substr(cut + 1));
+  if (!language) return false;
+  LanguageOverride() = language;
+  return true;
+}
+
 SystemLanguage Application::systemLanguage() {
+  if (LanguageOverride()) return *LanguageOverride();
   SDL_Locale* locales = SDL_GetPreferredLocales();
   if (!locales) return SystemLanguage::Unknown;
   SystemLanguage result = SystemLanguage::Unknown;
-  if (locales[0].language) {
-    std::string lang = locales[0].language;
-    std::string country = locales[0].country ? locales[0].country : "";
-    if (lang == "en") result = SystemLanguage::English;
-    else if (lang == "zh") {
-      if (country == "TW" || country == "HK" || country == "MO") result = SystemLanguage::ChineseTraditional;
-      else if (country.empty()) result = SystemLanguage::Chinese;
-      else result = SystemLanguage::ChineseSimplified;
-    }
-  }
+  if (locales[0].language)
+    result = LanguageOf(locales[0].language, locales[0].country ? locales[0].country : "").value_or(SystemLanguage::Unknown);
   SDL_free(locales);
   return result;
 }

@@ -23,6 +23,9 @@ RuntimePlatform platform();
 bool isMobilePlatform();
 // From the system's preferred locales; Unknown when none is set.
 SystemLanguage systemLanguage();
+// Makes systemLanguage() answer the language of a tag such as "en", "zh-Hans" or "zh-TW"
+// instead (the empty tag goes back to the system's); false for a tag of another language.
+bool OverrideSystemLanguage(std::string_view code);
 
 // Asks the main loop to stop after this frame.
 void Quit();
