@@ -77,7 +77,7 @@ class Tracer {
 
 void StartPlay(int level) {
   GameManager::levelLoaded = level;
-  BuildPersistentComponents();
+  BuildPersistentComponents({.checkOfflineReward = false});
   SceneManager::LoadScene(kGameScene);
 }
 

@@ -16,7 +16,7 @@ namespace {
 using Table = std::map<std::string, std::string, std::less<>>;
 
 struct Tables {
-  std::map<std::string, Table, std::less<>> byLanguage;
+  std::map<std::string, Table, std::less<>> byLanguage;  // by resources root and language
 };
 Tables& Loaded() {
   static Tables tables;
@@ -53,9 +53,11 @@ std::string_view Localization::CurrentLanguage() {
 
 const std::string& Localization::Get(std::string_view term) {
   const std::string_view language = CurrentLanguage();
+  // Tables belong to the resources they were read from (tests give their own).
+  const std::string key = engine::Resources::root().string() + '\n' + std::string(language);
   auto& byLanguage = Loaded().byLanguage;
-  auto tableIt = byLanguage.find(language);
-  if (tableIt == byLanguage.end()) tableIt = byLanguage.emplace(std::string(language), Read(language)).first;
+  auto tableIt = byLanguage.find(key);
+  if (tableIt == byLanguage.end()) tableIt = byLanguage.emplace(key, Read(language)).first;
   Table& table = tableIt->second;
   if (auto it = table.find(term); it != table.end()) return it->second;
   // Kept as its own text, so the line is written once per term.

@@ -1,0 +1,100 @@
+#include "game/economy/offline_reward.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builders.h"
+#include "game/economy/coins_manager.h"
+#include "game/screens/screen_look.h"
+#include "game/support/localization.h"
+
+namespace nimbrel {
+
+using namespace engine;
+
+void OfflineReward::Awake() {
+  if (Button* get = btnGet.Get()) get->onClick.Subscribe(this, [this] { OnOfflineReward(); });
+  if (Button* video = btnWatchVideo.Get()) {
+    video->onClick.Subscribe(this, [this] { OnDoubleOfflineReward(); });
+    video->gameObject()->SetActive(false);
+  }
+}
+
+void OfflineReward::Setup(int reward) {
+  offlineReward = reward;
+  if (Text* label = coinsText.Get()) label->text = "+" + std::to_string(reward);
+}
+
+void OfflineReward::OnOfflineReward() { StartCoroutine(CRRewardCoins(offlineReward)); }
+
+void OfflineReward::OnDoubleOfflineReward() {}
+
+Routine OfflineReward::CRRewardCoins(int rewardValue) {
+  co_await EndOfFrame{};
+  if (CoinsManager* coins = CoinsManager::Instance.Get()) coins->AddCoins(rewardValue);
+  Hide();
+}
+
+OfflineReward* CreateOfflineRewardDialog(GameObject& canvas) {
+  look::DialogShell shell = look::CreateDialogShell(canvas, "OfflineReward", L("OfflineRewardTitle"));
+  // Asleep until shown: its set-up runs when it first opens.
+  shell.dialog.root->SetActive(false);
+  GameObject& panel = *shell.dialog.panel->gameObject();
+  auto* dialog = shell.dialog.root->AddComponent<OfflineReward>();
+  dialog->showAnimation = look::ShowClip();
+  dialog->hideAnimation = look::HideClip();
+  // Taking the coins is one of the two answers; the corner button is not offered here.
+  shell.close->gameObject()->SetActive(false);
+
+  TextDef message = DefaultTextDef();
+  message.name = "Message";
+  message.text = L("OfflineRewardMessage");
+  message.fontSize = 46;
+  message.color = look::kInk;
+  CreateText(panel, message);
+
+  GroupDef amountRow = DefaultGroupDef();
+  amountRow.spacing = 24;
+  amountRow.childAlignment = TextAnchor::MiddleCenter;
+  GameObject& amount = *CreateRow(panel, amountRow, {}, {.preferredSize = {-1, 170}})->gameObject();
+  amount.name = "Amount";
+  ImageDef coin = DefaultImageDef();
+  coin.name = "Coin";
+  coin.sprite = look::Sprite("icon_coin");
+  coin.preserveAspect = true;
+  coin.raycastTarget = false;
+  coin.layout.preferredSize = {150, 150};
+  CreateImage(amount, coin);
+  TextDef value = DefaultTextDef();
+  value.name = "Coins";
+  value.text = "+0";
+  value.fontSize = 110;
+  value.color = look::kInk;
+  value.wrap = false;
+  dialog->coinsText = CreateText(amount, value);
+
+  GroupDef buttonsRow = DefaultGroupDef();
+  buttonsRow.spacing = 36;
+  buttonsRow.childAlignment = TextAnchor::MiddleCenter;
+  GameObject& buttons = *CreateRow(panel, buttonsRow)->gameObject();
+  buttons.name = "Buttons";
+  look::IconButtonDef get;
+  get.name = "Get";
+  get.tone = look::Tone::Green;
+  get.label = L("OfflineRewardGet");
+  get.rect.size = {340, 150};
+  get.layout.preferredSize = {340, 150};
+  dialog->btnGet = look::CreateIconButton(buttons, get);
+  look::IconButtonDef video = get;
+  video.name = "WatchVideo";
+  video.tone = look::Tone::Pink;
+  video.icon = "icon_video";
+  video.iconSize = 76;
+  video.label = L("OfflineRewardDouble");
+  dialog->btnWatchVideo = look::CreateIconButton(buttons, video);
+  return dialog;
+}
+
+}  // namespace nimbrel
