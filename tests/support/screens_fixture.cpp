@@ -4,6 +4,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
+#include "engine/platform/prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/scenes/scenes.h"
@@ -26,6 +27,15 @@ ScreensTest::ScreensTest() {
 ScreensTest::~ScreensTest() {
   WallClock::Set({});
   Application::OverrideSystemLanguage("");
+}
+
+void ScreensTest::NewEngine() {
+  driver.reset();
+  engineInstance.reset();
+  Prefs::Close();
+  engineInstance = std::make_unique<Engine>();
+  driver = std::make_unique<HeadlessDriver>(*engineInstance, 1.0f / 60.0f);
+  RegisterGameScenes();
 }
 
 void ScreensTest::StartToMainMenu() {

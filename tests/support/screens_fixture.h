@@ -22,6 +22,8 @@ class ScreensTest : public EngineTest {
   ScreensTest();
   ~ScreensTest() override;
 
+  // A fresh engine in place of the test's, on the same data folder.
+  void NewEngine();
   // Loads the first scene and runs until the main menu is on show.
   void StartToMainMenu();
   // Runs frames until `seconds` of game time have passed.

@@ -76,13 +76,8 @@ TEST_F(UIManagerTest, TheCheckTwoSecondsAfterStartOffersOneCoinPerThreeMinutesUp
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir folder;
-    driver.reset();
-    engineInstance.reset();
-    Prefs::Close();
     Application::SetDataFolder(folder.path());
-    engineInstance = std::make_unique<Engine>();
-    driver = std::make_unique<HeadlessDriver>(*engineInstance, 1.0f / 60.0f);
-    RegisterGameScenes();
+    NewEngine();
     FreezeClock();
     if (c.stored) AwayFor(c.away);
     SceneManager::LoadScene(kFirstScene);
