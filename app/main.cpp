@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/data_folder.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/wall_clock.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "game/ads/test_ads.h"
 #include "game/gameplay/game_manager.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
@@ -72,13 +74,15 @@ int RunHeadless(const std::string& scene, int level, int frames, const std::file
   return rc;
 }
 
-int RunReplay(const std::string& file, int autoplayLevel, bool trace, double seconds, const std::string& screenshot) {
+int RunReplay(const std::string& file, int autoplayLevel, bool trace, double seconds, const std::string& screenshot,
+              std::optional<Tolva::Desktop::TestAdsMode> ads) {
   auto replay = nimbrel::Replay::Load(file);
   if (!replay) {
     std::fprintf(stderr, "error: cannot replay %s: %s\n", file.c_str(), replay.error().c_str());
     return kBadFile;
   }
   if (autoplayLevel > 0) replay->level = autoplayLevel;
+  if (ads) replay->ads = *ads;
   nimbrel::PlayOptions options;
   options.seconds = seconds;
   options.trace = trace ? stdout : nullptr;
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
   bool headless = false, trace = false;
   int frames = -1, level = 0, autoplay = 0;
   double seconds = 20;
-  std::string screenshot, replayFile, recordFile, dataDir, lang;
+  std::string screenshot, replayFile, recordFile, dataDir, ads, lang;
   std::string scene = nimbrel::kFirstScene;
   app.add_flag("--headless", headless, "Run with no display and no sound, frame by frame");
   app.add_option("--frames", frames, "Frames to run (headless: 600 by default; windowed: until closed)")
@@ -148,12 +152,19 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(CheckSeconds, "0.01..86400"));
   app.add_option("--data-dir", dataDir,
                  "Keep the saved game in this folder (replays and autoplay otherwise use a fresh temporary one)");
-  app.add_option("--lang", lang, "Language to run in instead of the system's (en, zh-Hans, zh-Hant, zh-TW, ...)");
+  app.add_option("--ads", ads,
+                 "What the test ads do: ready (all load), quiet (no interstitials), none (nothing loads), fail "
+                 "(every show fails); a replay plays with the mode it was recorded in unless this is given")
+      ->check(CLI::IsMember({"ready", "quiet", "none", "fail"}));
+  app.add_option("--lang", lang, "Language to run in instead of the system's (en, zh, zh-Hans, zh-Hant, zh-TW, ...)");
   CLI11_PARSE(app, argc, argv);
-  if (!engine::Application::OverrideSystemLanguage(lang)) {
+  std::optional<Tolva::Desktop::TestAdsMode> adsMode = Tolva::Desktop::ParseTestAdsMode(ads);
+  if (adsMode) Tolva::Desktop::TestAds::SetMode(*adsMode);
+  if (!lang.empty() && engine::Application::LanguageOfTag(lang) == engine::SystemLanguage::Unknown) {
     std::fprintf(stderr, "error: --lang %s is not a language of the game (en, zh-Hans, zh-Hant)\n", lang.c_str());
     return 1;
   }
+  if (!lang.empty()) engine::Application::SetLanguage(lang);
 
   engine::Application::StopOnSignals();
   const bool replaying = autoplay > 0 || !replayFile.empty();
@@ -169,7 +180,7 @@ int main(int argc, char** argv) {
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
     if (replayFile.empty()) replayFile = nimbrel::SolutionFile(autoplay).string();
-    return RunReplay(replayFile, autoplay, trace, seconds, screenshot);
+    return RunReplay(replayFile, autoplay, trace, seconds, screenshot, adsMode);
   }
   // A replay's tracer prints these itself, numbered by its frames.
   nimbrel::TracePrinter tracer(trace ? stdout : nullptr, [] { return engine::Time::frameCount(); });
@@ -187,6 +198,7 @@ int main(int argc, char** argv) {
     // A recording plays back frame by frame, so the window runs on the replay's frame time.
     recording.path = recordFile;
     recording.replay.gameVersion = nimbrel::GameVersion();
+    recording.replay.ads = Tolva::Desktop::TestAds::mode();
     options.fixedDt = recording.replay.dt;
   }
   if (recordingSession) {

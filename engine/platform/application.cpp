@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -19,6 +20,10 @@ namespace {
 std::filesystem::path& DataFolderOverride() {
   static std::filesystem::path p;
   return p;
+}
+std::string& LanguageOverride() {
+  static std::string tag;
+  return tag;
 }
 bool quitFlag = false;
 volatile std::sig_atomic_t quitSignalNumber = 0;
@@ -59,48 +64,42 @@ RuntimePlatform Application::platform() {
 
 bool Application::isMobilePlatform() { return platform() == RuntimePlatform::Android; }
 
-namespace {
-// A language tag's first part and the part after it (a region such as TW or a script such as
-// Hant), as the system's locales and the command line give them.
-std::optional<SystemLanguage> LanguageOf(std::string_view language, std::string_view rest) {
-  auto same = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-  };
-  if (same(language, "en")) return SystemLanguage::English;
-  if (!same(language, "zh")) return std::nullopt;
-  if (rest.empty()) return SystemLanguage::Chinese;
-  for (std::string_view traditional : {"Hant", "TW", "HK", "MO"})
-    if (same(rest, traditional)) return SystemLanguage::ChineseTraditional;
-  return SystemLanguage::ChineseSimplified;
-}
-
-std::optional<SystemLanguage>& LanguageOverride() {
-  static std::optional<SystemLanguage> language;
-  return language;
-}
-}  // namespace
-
-bool Application::OverrideSystemLanguage(std::string_view code) {
-  if (code.empty()) {
-    LanguageOverride().reset();
-    return true;
+SystemLanguage Application::LanguageOfTag(std::string_view tag) {
+  // Subtags split at '-' or '_'; an encoding or a modifier ("zh_TW.UTF-8@euro") ends the tag.
+  tag = tag.substr(0, tag.find_first_of(".@"));
+  std::vector<std::string> parts;
+  for (size_t start = 0; start <= tag.size();) {
+    const size_t end = std::min(tag.find_first_of("-_", start), tag.size());
+    std::string part(tag.substr(start, end - start));
+    for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    parts.push_back(std::move(part));
+    start = end + 1;
   }
-  const size_t cut = code.find_first_of("-_");
-  auto language = LanguageOf(code.substr(0, cut), cut == std::string_view::npos ? "" : code.substr(cut + 1));
-  if (!language) return false;
-  LanguageOverride() = language;
-  return true;
+  if (parts[0] == "en") return SystemLanguage::English;
+  if (parts[0] != "zh") return SystemLanguage::Unknown;
+  SystemLanguage region = SystemLanguage::Chinese;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string& p = parts[i];
+    if (p == "hant") return SystemLanguage::ChineseTraditional;
+    if (p == "hans") return SystemLanguage::ChineseSimplified;
+    if (p.size() == 2 && region == SystemLanguage::Chinese)
+      region = p == "tw" || p == "hk" || p == "mo" ? SystemLanguage::ChineseTraditional : SystemLanguage::ChineseSimplified;
+  }
+  return region;
 }
+
+void Application::SetLanguage(std::string tag) { LanguageOverride() = std::move(tag); }
 
 SystemLanguage Application::systemLanguage() {
-  if (LanguageOverride()) return *LanguageOverride();
+  if (!LanguageOverride().empty()) return LanguageOfTag(LanguageOverride());
   SDL_Locale* locales = SDL_GetPreferredLocales();
   if (!locales) return SystemLanguage::Unknown;
   SystemLanguage result = SystemLanguage::Unknown;
-  if (locales[0].language)
-    result = LanguageOf(locales[0].language, locales[0].country ? locales[0].country : "").value_or(SystemLanguage::Unknown);
+  if (locales[0].language) {
+    std::string tag = locales[0].language;
+    if (locales[0].country) tag = tag + "-" + locales[0].country;
+    result = LanguageOfTag(tag);
+  }
   SDL_free(locales);
   return result;
 }

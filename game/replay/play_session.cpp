@@ -13,6 +13,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/wall_clock.h"
 #include "engine/render/render_system.h"
+#include "game/ads/test_ads.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
@@ -71,12 +72,11 @@ void PlaySession(Engine& engine, const Replay& replay, const PlayOptions& option
         return start + std::chrono::duration_cast<WallClock::TimePoint::duration>(
                            std::chrono::duration<double>(Time::timeAsDouble()));
       });
-      if (!Application::OverrideSystemLanguage(r.language))
-        Debug::LogWarning("The session's language \"{}\" is not one the game knows; playing in the system's", r.language);
+      Application::SetLanguage(r.language);
     }
     ~Scope() {
       WallClock::Set({});
-      Application::OverrideSystemLanguage("");
+      Application::SetLanguage("");
     }
   } scope(replay);
   result.levelFound = true;
@@ -100,6 +100,12 @@ void PlaySession(Engine& engine, const Replay& replay, const PlayOptions& option
 
 PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   PlayResult result;
+  // The ads do what they did while the play was recorded, for this play only.
+  struct AdsModeScope {
+    Tolva::Desktop::TestAdsMode outer = Tolva::Desktop::TestAds::mode();
+    explicit AdsModeScope(Tolva::Desktop::TestAdsMode mode) { Tolva::Desktop::TestAds::SetMode(mode); }
+    ~AdsModeScope() { Tolva::Desktop::TestAds::SetMode(outer); }
+  } adsMode(replay.ads);
   Engine engine;
   auto renderer = RenderSystem::CreateHeadless();
   // The screen is drawn only when a picture of it was asked for.

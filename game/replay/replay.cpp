@@ -27,9 +27,10 @@ std::string Replay::ToJson() const {
   char head[512];
   std::snprintf(head, sizeof head,
                 "{\"format\":\"%s\",\"version\":%d,\"gameVersion\":%s,\"start\":\"%s\",\"level\":%d,"
-                "\"dt\":%.9g,",
+                "\"dt\":%.9g,\"ads\":\"%s\",",
                 kFormat, kVersion, nlohmann::json(gameVersion).dump().c_str(),
-                start == Start::FirstScene ? kStartFirstScene : kStartLevel, level, static_cast<double>(dt));
+                start == Start::FirstScene ? kStartFirstScene : kStartLevel, level, static_cast<double>(dt),
+                Tolva::Desktop::TestAdsModeName(ads));
   out += head;
   if (start == Start::FirstScene) {
     std::snprintf(head, sizeof head, "\"lang\":%s,\"wallClock\":%lld,", nlohmann::json(language).dump().c_str(),
@@ -82,6 +83,12 @@ Result<Replay> Replay::Parse(std::string_view text) {
   if (j.contains("gameVersion")) {
     if (!j["gameVersion"].is_string()) return Fail("\"gameVersion\" is not a string");
     r.gameVersion = j["gameVersion"].get<std::string>();
+  }
+  if (j.contains("ads")) {
+    const auto& ads = j["ads"];
+    auto mode = ads.is_string() ? Tolva::Desktop::ParseTestAdsMode(ads.get<std::string>()) : std::nullopt;
+    if (!mode) return Fail("\"ads\" is not one of \"ready\", \"quiet\", \"none\", \"fail\"");
+    r.ads = *mode;
   }
   const auto& frames = j.value("frames", nlohmann::json());
   if (!frames.is_array()) return Fail("\"frames\" is not an array");

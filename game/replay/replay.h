@@ -6,11 +6,13 @@
 //
 // The file is JSON:
 //   {"format": "nimbrel-replay", "version": 2, "gameVersion": "0.1.0", "start": "level",
-//    "level": 3, "dt": 0.016666668,
+//    "level": 3, "dt": 0.016666668, "ads": "quiet",
 //    "frames": [[0, 540, 960], [3, 540, 960], [2, 560, 940], [4, 560, 940], ...]}
 // Each frame is [flags, x, y]: flags 1 = pressed this frame, 2 = held, 4 = released this
 // frame (0: pointer up and still), 8 = the back key released this frame; x, y in screen
-// pixels of the 1080 × 1920 screen, origin at the bottom left.
+// pixels of the 1080 × 1920 screen, origin at the bottom left. "ads" is what the desktop's
+// test ads did while it was recorded (the --ads mode), so it plays back under the same ads;
+// a file without it was made with "ready".
 //
 // "start" is "level" (straight into "level", its first frame loading the level) or "first
 // scene" (a whole session from the splash on). A session also keeps the language it was
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "game/ads/test_ads.h"
 #include "game/support/result.h"
 
 namespace nimbrel {
@@ -42,6 +45,7 @@ struct Replay {
   float dt = 1.0f / 60.0f;
   std::string gameVersion;
   std::vector<ReplayFrame> frames;
+  Tolva::Desktop::TestAdsMode ads = Tolva::Desktop::TestAdsMode::Ready;
   Start start = Start::Level;
   std::string language = {};   // a session's; empty for a level replay
   int64_t wallClockStart = 0;  // a session's, in milliseconds since 1970 UTC

@@ -8,6 +8,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/toast.h"
 #include "engine/ui/ui_builders.h"
+#include "game/ads/ad_handler.h"
+#include "game/ads/ads_controller.h"
 #include "game/content/content.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
@@ -54,6 +56,11 @@ void BuildPersistentComponents(const PersistentOptions& options) {
   GameObject* sdk = GameObject::Create("SdkProxyController");
   sdk->AddComponent<SdkProxyController>();
   sdk->AddComponent<GameConfig>();
+
+  // The controller first: its first frame makes the banner that the handler's then shows.
+  GameObject* ads = GameObject::Create("AdsController");
+  ads->AddComponent<AdsController>();
+  ads->AddComponent<AdHandler>();
 
   CreateUIManager(options.checkOfflineReward);
 }

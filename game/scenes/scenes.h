@@ -6,9 +6,9 @@ namespace nimbrel {
 void RegisterGameScenes();
 
 // The components that live for the whole run: the coin and heart stores (with the default
-// look), the sound manager, the SDK controller and the remote configuration, and the screen
-// manager with its dialogs. The first scene makes them; a run that goes straight into a level
-// makes them without the start-up reward check, and tools and tests call this.
+// look), the sound manager, the SDK controller, the remote configuration, the ads, and the
+// screen manager with its dialogs. The first scene makes them; a run that goes straight into
+// a level makes them without the start-up reward check, and tools and tests call this.
 struct PersistentOptions {
   bool checkOfflineReward = true;
 };

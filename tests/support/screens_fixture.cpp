@@ -16,7 +16,7 @@ namespace nimbrel::testing {
 using namespace engine;
 
 ScreensTest::ScreensTest() {
-  Application::OverrideSystemLanguage("en");
+  Application::SetLanguage("en");
   WallClock::Set([this] {
     return clockStart + clockOffset +
            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(Time::timeAsDouble()));
@@ -26,7 +26,7 @@ ScreensTest::ScreensTest() {
 
 ScreensTest::~ScreensTest() {
   WallClock::Set({});
-  Application::OverrideSystemLanguage("");
+  Application::SetLanguage("");
 }
 
 void ScreensTest::NewEngine() {

@@ -157,7 +157,7 @@ TEST_F(SessionTest, RecordTheSessionOfTheTestData) {
   session.gameVersion = "0.1.0";
   session.language = "en";
   session.wallClockStart = 1'767'268'800'000;  // 2026-01-01 12:00 UTC
-  ASSERT_TRUE(engine::Application::OverrideSystemLanguage("en"));
+  engine::Application::SetLanguage("en");
   const auto start = engine::WallClock::TimePoint(std::chrono::milliseconds(session.wallClockStart));
   engine::WallClock::Set([start] {
     return start + std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(
@@ -218,7 +218,7 @@ TEST_F(SessionTest, RecordTheSessionOfTheTestData) {
     flush();
   }
   engine::WallClock::Set({});
-  engine::Application::OverrideSystemLanguage("");
+  engine::Application::SetLanguage("");
   ASSERT_TRUE(session.Save(kSession.string()));
 }
 

@@ -153,7 +153,7 @@ TEST_F(StartUpTest, TheLogoFollowsTheLanguage) {
   };
   const Case cases[] = {{"zh-Hant", true}, {"zh-Hans", true}, {"zh", true}, {"en", false}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(Application::OverrideSystemLanguage(c.tag));
+    Application::SetLanguage(c.tag);
     GameObject& canvas = *Canvas::Create("Canvas")->gameObject();
     UILogo* logo = CreateLogo(canvas, RectDef::At({0.5f, 0.5f}, {0, 0}, {900, 420}));
     Frame();

@@ -30,7 +30,7 @@ class LocalizationTest : public ::testing::Test {
     Localization::Reset();
   }
   ~LocalizationTest() override {
-    Application::OverrideSystemLanguage("");
+    Application::SetLanguage("");
     Localization::Reset();
     Resources::SetRoot(kResources);
   }
@@ -69,21 +69,21 @@ TEST_F(LocalizationTest, TheLanguageFollowsTheSystemsAndTheFixedTextsAreExact) {
       {"zh-TW", "zh-Hant", "再按一次退出", "广告暂未准备好", "请输入兑换码！", "兑换成功"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(Application::OverrideSystemLanguage(c.tag));
+    Application::SetLanguage(c.tag);
     EXPECT_EQ(Localization::CurrentLanguage(), c.table) << c.tag;
     EXPECT_EQ(L("PressAgainToExit"), c.pressAgain) << c.tag;
     EXPECT_EQ(L("RewardVideoNotReady"), c.notReady) << c.tag;
     EXPECT_EQ(L("ExchangeEnterCode"), c.enterCode) << c.tag;
     EXPECT_EQ(L("ExchangeSuccess"), c.exchanged) << c.tag;
   }
-  ASSERT_TRUE(Application::OverrideSystemLanguage("zh-Hant"));
+  Application::SetLanguage("zh-Hant");
   EXPECT_EQ(L("Settings"), "設定");
-  ASSERT_TRUE(Application::OverrideSystemLanguage("zh-Hans"));
+  Application::SetLanguage("zh-Hans");
   EXPECT_EQ(L("Settings"), "设置");
 }
 
 TEST_F(LocalizationTest, AMissingTermShowsAsItselfWithOneLogLine) {
-  ASSERT_TRUE(Application::OverrideSystemLanguage("en"));
+  Application::SetLanguage("en");
   LogCapture log;
   EXPECT_EQ(L("NoSuchTerm"), "NoSuchTerm");
   EXPECT_EQ(L("NoSuchTerm"), "NoSuchTerm");
@@ -105,7 +105,7 @@ TEST_F(LocalizationTest, ADamagedOrMissingTableLeavesEveryTermAsItself) {
   };
   const Case cases[] = {{"en", "Exit", 1}, {"zh-Hans", "离开", 1}, {"zh-Hant", "Exit", 1}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(Application::OverrideSystemLanguage(c.tag));
+    Application::SetLanguage(c.tag);
     LogCapture log;
     EXPECT_EQ(L("Play"), "Play") << c.tag;
     EXPECT_EQ(L("Exit"), c.exit) << c.tag;
