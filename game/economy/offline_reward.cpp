@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builders.h"
+#include "game/ads/ads_controller.h"
 #include "game/economy/coins_manager.h"
 #include "game/screens/screen_look.h"
 #include "game/support/localization.h"
@@ -18,7 +19,8 @@ void OfflineReward::Awake() {
   if (Button* get = btnGet.Get()) get->onClick.Subscribe(this, [this] { OnOfflineReward(); });
   if (Button* video = btnWatchVideo.Get()) {
     video->onClick.Subscribe(this, [this] { OnDoubleOfflineReward(); });
-    video->gameObject()->SetActive(false);
+    // Decided once: later showings keep it.
+    video->gameObject()->SetActive(AdsController::Instance && AdsController::Instance->IsRewardVideoLoaded());
   }
 }
 
@@ -29,7 +31,12 @@ void OfflineReward::Setup(int reward) {
 
 void OfflineReward::OnOfflineReward() { StartCoroutine(CRRewardCoins(offlineReward)); }
 
-void OfflineReward::OnDoubleOfflineReward() {}
+void OfflineReward::OnDoubleOfflineReward() {
+  if (!AdsController::Instance) return;
+  // No failure handler: a video that fails or is not ready leaves the dialog open, and Collect
+  // still pays the single amount.
+  AdsController::Instance->ShowRewardVideo(this, [this](int32_t) { StartCoroutine(CRRewardCoins(2 * offlineReward)); });
+}
 
 Routine OfflineReward::CRRewardCoins(int rewardValue) {
   co_await EndOfFrame{};

@@ -7,6 +7,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builders.h"
+#include "game/ads/ads_controller.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/screens/screen_look.h"
@@ -71,14 +72,33 @@ Routine UICoinsPanel::CRCount(int& shown, Ref<Text> label, std::function<int()> 
   }
 }
 
-void UICoinsPanel::OnRewardedAdForCoins() {
+namespace {
+
+// A video when the ad flag is on or one is ready (the ads say so when none is); the store
+// otherwise.
+void RewardOrStore(const engine::Object* owner, std::function<void()> grant) {
   if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
+  AdsController* ads = AdsController::Instance.Get();
+  const bool adFlag = SdkProxyController::Instance && SdkProxyController::Instance->IsAdFlag();
+  if (ads && (adFlag || ads->IsRewardVideoLoaded())) {
+    ads->ShowRewardVideo(owner, [grant = std::move(grant)](int32_t) { grant(); });
+    return;
+  }
   if (UIManager::Instance) UIManager::Instance->ShowDialog(UIManager::DIALOG::STORE);
 }
 
+}  // namespace
+
+void UICoinsPanel::OnRewardedAdForCoins() {
+  RewardOrStore(this, [] {
+    if (CoinsManager::Instance) CoinsManager::Instance->AddCoins(kCoinsPerVideo);
+  });
+}
+
 void UICoinsPanel::OnRewardedAdForHearts() {
-  if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
-  if (UIManager::Instance) UIManager::Instance->ShowDialog(UIManager::DIALOG::STORE);
+  RewardOrStore(this, [] {
+    if (Corbel::CoinManager::Instance) Corbel::CoinManager::Instance->AddCoins(kHeartsPerVideo);
+  });
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "engine/platform/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_builders.h"
+#include "game/ads/ad_handler.h"
+#include "game/ads/ads_controller.h"
 #include "game/economy/ui_coins_panel.h"
 #include "game/gameplay/game_manager.h"
 #include "game/scenes/scenes.h"
@@ -28,7 +30,10 @@ void ButtonSound() {
   if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
 }
 
-void ShowAdSoon() {}
+// An interstitial half a second after the action, when one is ready.
+void ShowAdSoon() {
+  if (AdHandler::Instance) AdHandler::Instance->Invoke("ShowAd", AdHandler::SHOW_AD_DELAY);
+}
 
 }  // namespace
 
@@ -49,6 +54,7 @@ void MainMenuHandler::Start() {
   if (Corbel::SoundManager* sounds = Corbel::SoundManager::Instance.Get();
       sounds && !sounds->IsMusicOff() && sounds->MusicState() != Corbel::SoundManager::PlayingState::Playing)
     sounds->PlayMusic(sounds->background, true);
+  if (AdsController::Instance) AdsController::Instance->ShowBanner();
 }
 
 void MainMenuHandler::Update() {

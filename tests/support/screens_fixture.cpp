@@ -7,6 +7,9 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ads/ads_controller.h"
+#include "game/ads/reward_video_ad.h"
+#include "game/ads/test_ads.h"
 #include "game/scenes/scenes.h"
 #include "game/screens/ui_manager.h"
 #include "game/support/localization.h"
@@ -17,6 +20,7 @@ using namespace engine;
 
 ScreensTest::ScreensTest() {
   Application::SetLanguage("en");
+  Tolva::Desktop::TestAds::SetMode(Tolva::Desktop::TestAdsMode::Quiet);
   WallClock::Set([this] {
     return clockStart + clockOffset +
            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(Time::timeAsDouble()));
@@ -25,6 +29,7 @@ ScreensTest::ScreensTest() {
 }
 
 ScreensTest::~ScreensTest() {
+  Tolva::Desktop::TestAds::SetMode(Tolva::Desktop::TestAdsMode::Ready);
   WallClock::Set({});
   Application::SetLanguage("");
 }
@@ -76,6 +81,21 @@ void ScreensTest::Tap(std::string_view name) {
   ASSERT_NE(target, nullptr) << "nothing active is called " << name;
   Canvas::ForceUpdateCanvases();
   TapAt(RectTransform::Of(*target).worldRect().center());
+}
+
+void ScreensTest::WatchVideo() {
+  auto panel = [] {
+    auto* ads = AdsController::Instance.Get();
+    auto* client = ads && ads->rewardVideo()
+                       ? dynamic_cast<Tolva::Desktop::TestRewardVideoAdClient*>(ads->rewardVideo()->client())
+                       : nullptr;
+    return client ? client->panel() : nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return panel() != nullptr; }, 1)) << "no video on show";
+  RunSeconds(Tolva::Desktop::TestAds::REWARD_VIDEO_SECONDS + 0.2);
+  Canvas::ForceUpdateCanvases();
+  TapAt(RectTransform::Of(*panel()->closeButton()->gameObject()).worldRect().center());
+  Frames(2);
 }
 
 void ScreensTest::PressBack() {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The game's screens on the real engine, headless: the game's scenes registered, English
-// texts, a wall clock the test moves (it runs with the game time, plus what the test adds),
-// and taps on controls found by name.
+// texts, the test ads without interstitials (a test that wants them sets the mode before its
+// first frame), a wall clock the test moves (it runs with the game time, plus what the test
+// adds), and taps on controls found by name.
 
 #include <chrono>
 #include <string>
@@ -35,6 +36,8 @@ class ScreensTest : public EngineTest {
   void Tap(std::string_view name);
   void TapAt(engine::Vector2 screen);
   void PressBack();
+  // Waits for the test ads' rewarded video, watches it to its end and closes it.
+  void WatchVideo();
   // The active object of that name, or nullptr.
   static engine::GameObject* Active(std::string_view name);
   static std::string ActiveScene();

@@ -24,6 +24,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ads/test_ads.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
 #include "game/replay/replay_input.h"
@@ -157,6 +158,9 @@ TEST_F(SessionTest, RecordTheSessionOfTheTestData) {
   session.gameVersion = "0.1.0";
   session.language = "en";
   session.wallClockStart = 1'767'268'800'000;  // 2026-01-01 12:00 UTC
+  // The banner and the videos, but no interstitial over the screens.
+  session.ads = Tolva::Desktop::TestAdsMode::Quiet;
+  Tolva::Desktop::TestAds::SetMode(session.ads);
   engine::Application::SetLanguage("en");
   const auto start = engine::WallClock::TimePoint(std::chrono::milliseconds(session.wallClockStart));
   engine::WallClock::Set([start] {
@@ -219,6 +223,7 @@ TEST_F(SessionTest, RecordTheSessionOfTheTestData) {
   }
   engine::WallClock::Set({});
   engine::Application::SetLanguage("");
+  Tolva::Desktop::TestAds::SetMode(Tolva::Desktop::TestAdsMode::Ready);
   ASSERT_TRUE(session.Save(kSession.string()));
 }
 

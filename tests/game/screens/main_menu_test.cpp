@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,10 @@
 #include "engine/platform/application.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
+#include "engine/core/log.h"
+#include "game/ads/ads_controller.h"
+#include "game/ads/interstitial_ad.h"
+#include "game/ads/test_ads.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
@@ -215,6 +221,92 @@ TEST_F(MainMenuTest, TwoChangesInARowEndOnTheTrueBalance) {
   RunSeconds(3);
   EXPECT_EQ(coinsText->text, std::to_string(CoinsManager::Instance->Coins));
   EXPECT_EQ(heartText->text, std::to_string(Corbel::CoinManager::Instance->Coins()));
+}
+
+// The reward buttons of the balance panel: which form shows, and what a tap does.
+class RewardButtonsTest : public ScreensTest {
+ protected:
+  void Start(const char* adFlag, Tolva::Desktop::TestAdsMode ads) {
+    const auto file = dataDir.path() / "sdk.json";
+    std::ofstream(file) << R"({"appInfo":{"ad_flag":")" << adFlag << R"("}})";
+    setenv(Tolva::Desktop::DesktopSdk::kFileVariable, file.c_str(), 1);
+    Tolva::Desktop::TestAds::SetMode(ads);
+    NewEngine();
+    StartToMainMenu();
+    RunSeconds(0.5);  // the videos load
+  }
+  ~RewardButtonsTest() override { unsetenv(Tolva::Desktop::DesktopSdk::kFileVariable); }
+};
+
+TEST_F(RewardButtonsTest, TheAdFlagChoosesTheFormAndAVideoRewardsWhileTheStoreGrantsNothing) {
+  using Tolva::Desktop::TestAdsMode;
+  struct Case {
+    const char* name;
+    const char* adFlag;
+    TestAdsMode ads;
+    const char* coinButton;  // the form on show
+    bool video;              // else the store opens
+  };
+  const Case cases[] = {
+      {"flag on, a video ready", "true", TestAdsMode::Quiet, "CoinsRewardVideo", true},
+      {"flag off, a video ready", "false", TestAdsMode::Quiet, "CoinsRewardStore", true},
+      {"flag off, no video", "false", TestAdsMode::None, "CoinsRewardStore", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.adFlag, c.ads);
+    const bool videoForm = std::string(c.coinButton) == "CoinsRewardVideo";
+    EXPECT_EQ(Active("CoinsRewardVideo") != nullptr, videoForm);
+    EXPECT_EQ(Active("CoinsRewardStore") != nullptr, !videoForm);
+    EXPECT_EQ(Active("HeartsRewardVideo") != nullptr, videoForm);
+    const int coins = CoinsManager::Instance->Coins;
+    const int hearts = Corbel::CoinManager::Instance->Coins();
+    Tap(c.coinButton);
+    if (c.video) {
+      WatchVideo();
+      EXPECT_EQ(CoinsManager::Instance->Coins, coins + 20);
+      Tap(videoForm ? "HeartsRewardVideo" : "HeartsRewardStore");
+      WatchVideo();
+      EXPECT_EQ(Corbel::CoinManager::Instance->Coins(), hearts + 1);
+    } else {
+      EXPECT_TRUE(Open(DIALOG::STORE));
+      RunSeconds(1);
+      EXPECT_EQ(CoinsManager::Instance->Coins, coins);
+    }
+  }
+}
+
+TEST_F(RewardButtonsTest, WithTheFlagOnAndNoVideoTheAdsSayItIsNotReady) {
+  Start("true", Tolva::Desktop::TestAdsMode::None);
+  LogCapture log;
+  Tap("CoinsRewardVideo");
+  EXPECT_TRUE(log.Contains("Toast: Reward video ad is not ready yet"));
+  EXPECT_FALSE(Open(DIALOG::STORE));
+}
+
+TEST_F(RewardButtonsTest, TheShortagePanelsVideoPaysLikeTheCoinButton) {
+  Start("true", Tolva::Desktop::TestAdsMode::Quiet);
+  Tap("CoinPlus");
+  RunSeconds(0.4);
+  const int coins = CoinsManager::Instance->Coins;
+  Tap("Watch");
+  WatchVideo();
+  EXPECT_EQ(CoinsManager::Instance->Coins, coins + 20);
+}
+
+TEST_F(RewardButtonsTest, TheDialogButtonsAskForAnInterstitialHalfASecondLater) {
+  Start("true", Tolva::Desktop::TestAdsMode::Ready);
+  auto interstitial = [] {
+    auto* client = dynamic_cast<Tolva::Desktop::TestInterstitialAdClient*>(
+        AdsController::Instance->interstitial()->client());
+    return client ? client->panel() : nullptr;
+  };
+  ASSERT_FALSE(interstitial());
+  Tap("StoreButton");
+  RunSeconds(0.4);
+  EXPECT_FALSE(interstitial());
+  RunSeconds(0.2);
+  EXPECT_TRUE(interstitial());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
+#include "game/ads/test_ads.h"
 #include "game/economy/coins_manager.h"
 #include "game/economy/offline_reward.h"
 #include "game/scenes/scenes.h"
@@ -105,6 +106,33 @@ TEST_F(UIManagerTest, CollectPaysAtTheEndOfTheFrameAndClosesTheDialog) {
   Tap("Get");
   EXPECT_EQ(CoinsManager::Instance->Coins, before + 10);
   EXPECT_FALSE(Open(DIALOG::OFFLINE_REWARD));
+}
+
+TEST_F(UIManagerTest, TheVideoDoublesTheRewardAndIsOfferedOnlyWhenOneIsReady) {
+  struct Case {
+    Tolva::Desktop::TestAdsMode ads;
+    bool offered;
+  };
+  const Case cases[] = {{Tolva::Desktop::TestAdsMode::Quiet, true}, {Tolva::Desktop::TestAdsMode::None, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Tolva::Desktop::TestAdsModeName(c.ads));
+    TempDir folder;
+    Application::SetDataFolder(folder.path());
+    Tolva::Desktop::TestAds::SetMode(c.ads);
+    NewEngine();
+    FreezeClock();
+    AwayFor(std::chrono::hours(48));
+    SceneManager::LoadScene(kFirstScene);
+    ASSERT_TRUE(RunUntil([] { return Open(DIALOG::OFFLINE_REWARD); }, 3));
+    RunSeconds(0.3);
+    EXPECT_EQ(Reward()->btnWatchVideo->gameObject()->activeInHierarchy(), c.offered);
+    if (!c.offered) continue;
+    const int before = CoinsManager::Instance->Coins;
+    Tap("WatchVideo");
+    WatchVideo();
+    EXPECT_EQ(CoinsManager::Instance->Coins, before + 176);
+    EXPECT_FALSE(Open(DIALOG::OFFLINE_REWARD));
+  }
 }
 
 TEST_F(UIManagerTest, ComingBackChecksHalfASecondLaterAndOneAbsenceIsRewardedOnce) {
