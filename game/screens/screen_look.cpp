@@ -44,7 +44,7 @@ Button* CreateIconButton(GameObject& parent, const IconButtonDef& def) {
   b.border = kButtonBorder;
   // The lip of the picture is at its bottom: texts and icons sit a little higher.
   const float lift = 6;
-  const float iconRoom = def.icon.empty() || def.label.empty() ? 0 : def.iconSize + 24;
+  const float iconRoom = def.icon.empty() || def.label.empty() ? 0 : def.iconSize + 44;
   b.labelPadding = {36 + iconRoom, 36, 8, 8 + 2 * lift};
   Button* button = CreateButton(parent, b);
   if (!def.icon.empty()) {
@@ -57,7 +57,10 @@ Button* CreateIconButton(GameObject& parent, const IconButtonDef& def) {
                                   : RectDef::At({0, 0.5f}, {def.iconSize / 2 + 40, lift}, {def.iconSize, def.iconSize});
     CreateImage(*button->gameObject(), icon);
   }
-  if (def.label.empty()) ButtonLabel(*button)->gameObject()->SetActive(false);
+  Text* label = ButtonLabel(*button);
+  // One line: a longer translation shrinks rather than wraps.
+  label->wrap = false;
+  if (def.label.empty()) label->gameObject()->SetActive(false);
   return button;
 }
 
