@@ -111,7 +111,7 @@ AnimationClip PulseClip() {
 }
 
 // A white pill with the currency's icon and its count; returns the count's label.
-Text* AddBalance(GameObject& row, const char* name, const char* icon, GameObject** pill) {
+Text* AddBalance(GameObject& row, const char* name, const char* icon, float width, GameObject** pill) {
   PanelDef def = DefaultPanelDef();
   def.name = name;
   def.sprite = look::Sprite("pill");
@@ -122,7 +122,7 @@ Text* AddBalance(GameObject& row, const char* name, const char* icon, GameObject
   def.group.spacing = 14;
   def.group.childAlignment = TextAnchor::MiddleLeft;
   def.group.controlWidth = def.group.controlHeight = true;
-  def.layout.preferredSize = {300, 124};
+  def.layout.preferredSize = {width, 124};
   GameObject& box = *CreatePanel(row, def)->gameObject();
   *pill = &box;
   ImageDef picture = DefaultImageDef();
@@ -182,7 +182,8 @@ UICoinsPanel* CreateCoinsPanel(GameObject& parent, const RectDef& rect, std::fun
   auto* panel = row.AddComponent<UICoinsPanel>();
   GameObject* coinPill = nullptr;
   GameObject* heartPill = nullptr;
-  panel->coinsText = AddBalance(row, "Coins", "icon_coin", &coinPill);
+  // The coin pill makes room for the "+".
+  panel->coinsText = AddBalance(row, "Coins", "icon_coin", onCoinPlus ? 370 : 300, &coinPill);
   if (onCoinPlus) {
     look::IconButtonDef plus;
     plus.name = "CoinPlus";
@@ -195,8 +196,8 @@ UICoinsPanel* CreateCoinsPanel(GameObject& parent, const RectDef& rect, std::fun
   }
   panel->coinsRewardBtn = AddRewardButtons(row, "CoinsReward", *panel, &UICoinsPanel::OnRewardedAdForCoins);
   // A gap between the two currencies.
-  CreateRow(row, DefaultGroupDef(), {}, {.preferredSize = {30, 10}});
-  panel->heartText = AddBalance(row, "Hearts", "icon_heart", &heartPill);
+  CreateRow(row, DefaultGroupDef(), {}, {.preferredSize = {20, 10}});
+  panel->heartText = AddBalance(row, "Hearts", "icon_heart", 300, &heartPill);
   panel->heartRewardBtn = AddRewardButtons(row, "HeartsReward", *panel, &UICoinsPanel::OnRewardedAdForHearts);
   return panel;
 }
