@@ -55,32 +55,17 @@ OfflineReward* CreateOfflineRewardDialog(GameObject& canvas) {
   // Taking the coins is one of the two answers; the corner button is not offered here.
   shell.close->gameObject()->SetActive(false);
 
-  TextDef message = DefaultTextDef();
-  message.name = "Message";
-  message.text = L("OfflineRewardMessage");
-  message.fontSize = 46;
-  message.color = look::kInk;
-  CreateText(panel, message);
+  look::CreateLabel(panel, "Message", L("OfflineRewardMessage"), 46);
 
   GroupDef amountRow = DefaultGroupDef();
   amountRow.spacing = 24;
   amountRow.childAlignment = TextAnchor::MiddleCenter;
   GameObject& amount = *CreateRow(panel, amountRow, {}, {.preferredSize = {-1, 170}})->gameObject();
   amount.name = "Amount";
-  ImageDef coin = DefaultImageDef();
-  coin.name = "Coin";
-  coin.sprite = look::Sprite("icon_coin");
-  coin.preserveAspect = true;
-  coin.raycastTarget = false;
-  coin.layout.preferredSize = {150, 150};
-  CreateImage(amount, coin);
-  TextDef value = DefaultTextDef();
-  value.name = "Coins";
-  value.text = "+0";
-  value.fontSize = 110;
-  value.color = look::kInk;
-  value.wrap = false;
-  dialog->coinsText = CreateText(amount, value);
+  look::CreateIcon(amount, "Coin", "icon_coin", 150);
+  Text* value = look::CreateLabel(amount, "Coins", "+0", 110);
+  value->wrap = false;
+  dialog->coinsText = value;
 
   GroupDef buttonsRow = DefaultGroupDef();
   buttonsRow.spacing = 36;

@@ -125,13 +125,7 @@ Text* AddBalance(GameObject& row, const char* name, const char* icon, float widt
   def.layout.preferredSize = {width, 124};
   GameObject& box = *CreatePanel(row, def)->gameObject();
   *pill = &box;
-  ImageDef picture = DefaultImageDef();
-  picture.name = "Icon";
-  picture.sprite = look::Sprite(icon);
-  picture.preserveAspect = true;
-  picture.raycastTarget = false;
-  picture.layout.preferredSize = {86, 86};
-  CreateImage(box, picture);
+  look::CreateIcon(box, "Icon", icon, 86);
   TextDef count = DefaultTextDef();
   count.name = "Count";
   count.fontSize = 56;

@@ -93,6 +93,25 @@ Button* CreateCaptionedButton(GameObject& parent, const std::string& name, Tone 
   return button;
 }
 
+Text* CreateLabel(GameObject& parent, const std::string& name, const std::string& text, int fontSize) {
+  TextDef def = DefaultTextDef();
+  def.name = name;
+  def.text = text;
+  def.fontSize = fontSize;
+  def.color = kInk;
+  return CreateText(parent, def);
+}
+
+Image* CreateIcon(GameObject& parent, const std::string& name, std::string_view sprite, float size) {
+  ImageDef def = DefaultImageDef();
+  def.name = name;
+  def.sprite = Sprite(sprite);
+  def.preserveAspect = true;
+  def.raycastTarget = false;
+  def.layout.preferredSize = {size, size};
+  return CreateImage(parent, def);
+}
+
 Image* CreateBackground(GameObject& parent, std::string_view sprite) {
   ImageDef bg = DefaultImageDef();
   bg.name = "Background";

@@ -42,6 +42,11 @@ engine::Button* CreateIconButton(engine::GameObject& parent, const IconButtonDef
 engine::Button* CreateCaptionedButton(engine::GameObject& parent, const std::string& name, Tone tone,
                                       const std::string& icon, const std::string& caption, float size = 190);
 
+// A line of ink-coloured text in a layout group, wrapped at the group's width.
+engine::Text* CreateLabel(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize);
+// A picture of Sprites/UI in a layout group, `size` square, that takes no presses.
+engine::Image* CreateIcon(engine::GameObject& parent, const std::string& name, std::string_view sprite, float size);
+
 // The screen-filling background picture.
 engine::Image* CreateBackground(engine::GameObject& parent, std::string_view sprite = "menu_background");
 
