@@ -170,6 +170,10 @@ int main(int argc, char** argv) {
   const bool replaying = autoplay > 0 || !replayFile.empty();
   // A session is recorded on a fresh folder, as it will play back.
   const bool recordingSession = !recordFile.empty() && level == 0 && !headless && !replaying;
+  if (recordingSession && !dataDir.empty()) {
+    std::fprintf(stderr, "error: a session is recorded on a fresh data folder, as it replays; --data-dir cannot go with it\n");
+    return 1;
+  }
   // Replays and autoplay never touch the player's saved game unless --data-dir says so.
   auto dataFolder = (replaying || recordingSession) && dataDir.empty() ? nimbrel::DataFolder::Temporary()
                                                  : nimbrel::DataFolder::Claim(dataDir, !replaying && !headless);

@@ -41,8 +41,8 @@ const std::filesystem::path kSession =
     std::filesystem::path(NIMBREL_SOURCE_DIR) / "tests/data/sessions/menu_level1_menu.json";
 const std::string kResources = std::string(NIMBREL_SOURCE_DIR) + "/Assets/_NimbrelGame/Resources";
 
-std::pair<int, std::string> RunProgram(const std::string& args) {
-  const std::string cmd = std::string(NIMBREL_BINARY) + " " + args + " 2>/dev/null";
+std::pair<int, std::string> RunProgram(const std::string& args, const std::string& environment = "") {
+  const std::string cmd = environment + NIMBREL_BINARY + " " + args + " 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string out;
   std::array<char, 512> buf;
@@ -145,6 +145,27 @@ TEST_F(SessionTest, ASessionWithNoLevelEndedExitsTwo) {
   auto [code, out] = RunProgram("--headless --replay " + (dir.path() / "short.json").string());
   EXPECT_EQ(code, 2) << out;
   EXPECT_NE(out.find("no level ended"), std::string::npos) << out;
+}
+
+TEST_F(SessionTest, TheWindowRecordsASessionFromTheFirstFrameOnAFreshFolder) {
+  TempDir dir;
+  const std::string file = (dir.path() / "session.json").string();
+  // The window's video drivers keep a little memory to the end, as the window tests know.
+  auto [code, out] =
+      RunProgram("--frames 90 --lang zh-TW --ads none --record " + file, "ASAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(code, 0) << out;
+  auto session = Replay::Load(file);
+  ASSERT_TRUE(session) << session.error();
+  EXPECT_EQ(session->start, Replay::Start::FirstScene);
+  EXPECT_EQ(session->frames.size(), 91u) << "and the frame that takes the close";
+  EXPECT_EQ(session->language, "zh-Hant");
+  EXPECT_EQ(session->ads, Tolva::Desktop::TestAdsMode::None);
+  EXPECT_GT(session->wallClockStart, 1'700'000'000'000);
+  auto replayed = RunProgram("--headless --replay " + file);
+  EXPECT_EQ(replayed.first, 2) << "no level ended: " << replayed.second;
+
+  auto refused = RunProgram("--frames 5 --record " + file + " --data-dir " + (dir.path() / "d").string() + " 2>&1");
+  EXPECT_EQ(refused.first, 1);
 }
 
 // Drives the real screens with taps on named controls and records what the input system
