@@ -1,13 +1,12 @@
 #include "game/support/localization.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/resources.h"
+#include "game/support/json_reader.h"
 
 namespace nimbrel {
 
@@ -28,12 +27,13 @@ Table Read(std::string_view language) {
   const std::string path = "Localization/" + std::string(language);
   auto text = engine::Resources::LoadText(path);
   if (!text) return table;  // the resources said which file is missing
-  auto j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!j.is_object()) {
-    engine::Debug::LogError("Localization: {} is not a JSON object; its terms show as themselves", path);
+  auto j = ReadJson(*text, {.maxBytes = 1024 * 1024, .maxDepth = 2});
+  if (!j || !j->is_object()) {
+    engine::Debug::LogError("Localization: {} is not a JSON object of texts ({}); its terms show as themselves", path,
+                            j ? "another kind of value" : j.error());
     return table;
   }
-  for (auto& [term, value] : j.items()) {
+  for (auto& [term, value] : j->items()) {
     if (value.is_string()) table.emplace(term, value.get<std::string>());
     else engine::Debug::LogError("Localization: the text of \"{}\" in {} is not a string", term, path);
   }
