@@ -85,10 +85,12 @@ void AddGameSceneControls() {
   canvas.AddComponent<AndroidBackButtonHandler>();
   look::IconButtonDef home;
   home.name = "Home";
-  home.tone = look::Tone::Cream;
+  home.tone = look::Tone::Blue;
+  home.icon = "icon_home";
+  home.iconSize = 64;
   home.label = L("Menu");
   home.fontSize = 44;
-  home.rect = RectDef::At({0, 1}, {30, -30}, {240, 110});
+  home.rect = RectDef::At({0, 1}, {30, -30}, {280, 120});
   look::CreateIconButton(canvas, home)->onClick.Subscribe(&canvas, [] {
     if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
     if (UIManager::Instance) UIManager::Instance->LoadScene(kMainScene, 0.1f);
