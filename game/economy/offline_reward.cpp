@@ -1,5 +1,7 @@
 #include "game/economy/offline_reward.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -26,7 +28,7 @@ void OfflineReward::Awake() {
 
 void OfflineReward::Setup(int reward) {
   offlineReward = reward;
-  if (Text* label = coinsText.Get()) label->text = "+" + std::to_string(reward);
+  if (Text* label = coinsText.Get()) label->text = fmt::format("+{}", reward);
 }
 
 void OfflineReward::OnOfflineReward() { StartCoroutine(CRRewardCoins(offlineReward)); }
