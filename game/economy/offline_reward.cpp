@@ -78,14 +78,17 @@ OfflineReward* CreateOfflineRewardDialog(GameObject& canvas) {
   get.name = "Get";
   get.tone = look::Tone::Green;
   get.label = L("OfflineRewardGet");
-  get.rect.size = {340, 150};
-  get.layout.preferredSize = {340, 150};
+  get.rect.size = {300, 150};
+  get.layout.preferredSize = {300, 150};
   dialog->btnGet = look::CreateIconButton(buttons, get);
+  // Wider: its words share it with the video icon.
   look::IconButtonDef video = get;
   video.name = "WatchVideo";
   video.tone = look::Tone::Pink;
   video.icon = "icon_video";
-  video.iconSize = 76;
+  video.iconSize = 64;
+  video.rect.size = {400, 150};
+  video.layout.preferredSize = {400, 150};
   video.label = L("OfflineRewardDouble");
   dialog->btnWatchVideo = look::CreateIconButton(buttons, video);
   return dialog;
