@@ -10,6 +10,7 @@
 #include "engine/ui/ui_builders.h"
 #include "game/economy/character_item.h"
 #include "game/economy/color_item.h"
+#include "game/support/localization.h"
 
 namespace nimbrel::content {
 
@@ -74,7 +75,7 @@ void AddMarks(Entry& entry, GameObject& slot, float width) {
   choose.sprite = StoreSprite("pill_green");
   choose.border = kPillSlice;
   choose.color = Color::white();
-  choose.label = "Choose";  // FIXME: the localised term "StoreChoose" once the tables are in
+  choose.label = L("StoreChoose");
   choose.fontSize = 36;
   Button* select = CreateButton(slot, choose);
   entry.selectImage = select->gameObject();
@@ -91,7 +92,7 @@ void AddMarks(Entry& entry, GameObject& slot, float width) {
   tag.group.childAlignment = TextAnchor::MiddleCenter;
   tag.group.controlWidth = tag.group.controlHeight = false;
   GameObject& price = *CreatePanel(slot, tag)->gameObject();
-  Picture(price, "Coin", StoreSprite("coin"), Centred({48, 48}));
+  Picture(price, "Coin", Textures::LoadSprite("Sprites/UI/icon_coin"), Centred({52, 52}));
   TextDef number;
   number.name = "PriceText";
   number.rect.size = {width - 90, 56};

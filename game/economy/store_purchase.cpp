@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/economy/coins_manager.h"
+#include "game/screens/ui_manager.h"
 
 namespace nimbrel {
 
@@ -12,7 +13,7 @@ bool PayCoins(int price) {
     return false;
   }
   if (coins->Coins < price) {
-    // FIXME: open the coins-shortage dialog once the dialog manager is in.
+    if (UIManager* ui = UIManager::Instance.Get()) ui->ShowDialog(UIManager::DIALOG::COINS_SHORTAGE);
     return false;
   }
   coins->MinusCoins(price);
