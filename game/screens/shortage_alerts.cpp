@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builders.h"
+#include "game/ads/ads_controller.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/screens/screen_look.h"
@@ -28,7 +29,10 @@ void ShortageAlert::OnEnable() {
 }
 
 void ShortageAlert::OnWatchAd() {
-  // FIXME: AdsController::ShowRewardVideo once the ads are in.
+  AdsController* ads = AdsController::Instance.Get();
+  if (!ads) return;
+  // The reward ignores the value the ads pass; a video that fails adds nothing.
+  ads->ShowRewardVideo(this, [this](int32_t) { Reward(); });
 }
 
 void CoinsShortageAlert::Reward() {

@@ -30,6 +30,7 @@
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_setting.h"
 #include "game/screens/ui_store.h"
+#include "game/ads/test_ads.h"
 #include "game/sdk/desktop_sdk.h"
 #include "game/sdk/game_config.h"
 #include "game/support/sound_manager.h"
@@ -76,7 +77,10 @@ class StoreDialogsTest : public ScreensTest {
     std::ofstream(sdkFile) << json;
     setenv(Tolva::Desktop::DesktopSdk::kFileVariable, sdkFile.c_str(), 1);
   }
-  ~StoreDialogsTest() override { unsetenv(Tolva::Desktop::DesktopSdk::kFileVariable); }
+  ~StoreDialogsTest() override {
+    unsetenv(Tolva::Desktop::DesktopSdk::kFileVariable);
+    Tolva::Desktop::TestAds::SetMode(Tolva::Desktop::TestAdsMode::Ready);
+  }
 
   void Show(DIALOG d) {
     UIManager::Instance->ShowDialog(d);
@@ -214,6 +218,35 @@ TEST_F(StoreDialogsTest, AShortageAlertOffersAVideoOnlyWhenTheConfigurationSaysS
       Show(d);
       EXPECT_EQ(Shown(Dialog<ShortageAlert>(d)->watchAd), c.video) << c.config;
     }
+  }
+}
+
+TEST_F(StoreDialogsTest, AWatchedVideoPaysTwentyCoinsOrOneHeartAndTheAlertStaysOpen) {
+  using Tolva::Desktop::TestAdsMode;
+  struct Case {
+    TestAdsMode ads;
+    int coins, hearts;  // for the two alerts
+  };
+  for (const Case& c : {Case{TestAdsMode::Quiet, 20, 1}, Case{TestAdsMode::Fail, 0, 0}}) {
+    Tolva::Desktop::TestAds::SetMode(c.ads);
+    NewEngine();
+    StartToMainMenu();
+    RunSeconds(0.5);  // the video loads
+    const int coins = CoinsManager::Instance->Coins, hearts = Corbel::CoinManager::Instance->Coins();
+    Show(DIALOG::COINS_SHORTAGE);
+    Tap("WatchAd");
+    if (c.ads == TestAdsMode::Quiet) WatchVideo();
+    RunSeconds(1);
+    EXPECT_EQ(CoinsManager::Instance->Coins, coins + c.coins);
+    EXPECT_TRUE(Open(DIALOG::COINS_SHORTAGE));
+    Show(DIALOG::HEARTS_SHORTAGE);
+    RunSeconds(0.5);  // the next video loads
+    Tap("WatchAd");
+    if (c.ads == TestAdsMode::Quiet) WatchVideo();
+    RunSeconds(1);
+    EXPECT_EQ(Corbel::CoinManager::Instance->Coins(), hearts + c.hearts);
+    EXPECT_EQ(CoinsManager::Instance->Coins, coins + c.coins) << "the heart video pays no coins";
+    EXPECT_TRUE(Open(DIALOG::HEARTS_SHORTAGE));
   }
 }
 
