@@ -26,7 +26,7 @@ namespace {
 
 constexpr float kWidth = 1040;
 constexpr float kPageWidth = 960;
-constexpr float kPageHeight = 1180;
+constexpr float kPageHeight = 1040;  // the dialog stays clear of the banner at the bottom
 constexpr float kGap = 20;
 
 // The coin balance over the tabs, kept up to date while the store is open.
