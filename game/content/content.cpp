@@ -174,9 +174,9 @@ std::array<Prefab, 2> DefaultBallPair() { return {Ball("BlueBall", "ball_blue"),
 // plays alike with any of them.
 namespace {
 // The looks of the offered characters 0 … 7; ids 8 … 13 wear those of 0 … 5 again.
-constexpr const char* kCharacterLooks[kOfferedCharacters] = {"Characters/sprout", "ball",         "Characters/cat",
-                                                             "Characters/ninja",  "Characters/royal", "Characters/cool",
-                                                             "Characters/bunny",  "Characters/robot"};
+constexpr const char* kCharacterLooks[kOfferedCharacters] = {
+    "Characters/sprout", "ball",            "Characters/cat",   "Characters/ninja",
+    "Characters/royal",  "Characters/cool", "Characters/bunny", "Characters/robot"};
 std::string CharacterLook(int id) { return kCharacterLooks[id % kOfferedCharacters]; }
 }  // namespace
 
