@@ -58,19 +58,8 @@ Alert* CreateAlert(GameObject& canvas, const char* name, const std::string& titl
   alert->plainMessage = plainMessage;
   shell.close->onClick.Subscribe(alert, [alert] { alert->Hide(); });
 
-  ImageDef picture = DefaultImageDef();
-  picture.name = "Icon";
-  picture.sprite = look::Sprite(icon);
-  picture.preserveAspect = true;
-  picture.raycastTarget = false;
-  picture.layout.preferredSize = {-1, 190};
-  CreateImage(panel, picture);
-
-  TextDef text = DefaultTextDef();
-  text.name = "Message";
-  text.fontSize = 48;
-  text.color = look::kInk;
-  alert->message = CreateText(panel, text);
+  look::CreateIcon(panel, "Icon", icon, 190);
+  alert->message = look::CreateLabel(panel, "Message", "", 48);
 
   look::IconButtonDef video;
   video.name = "WatchAd";

@@ -54,24 +54,12 @@ void CreateBalance(GameObject& panel) {
   GroupDef row = DefaultGroupDef();
   row.spacing = 16;
   row.childAlignment = TextAnchor::MiddleCenter;
-  row.controlWidth = row.controlHeight = false;
   GameObject& balance = *CreateRow(panel, row, {}, {.preferredSize = {-1, 72}})->gameObject();
   balance.name = "Balance";
-  ImageDef coin = DefaultImageDef();
-  coin.name = "Coin";
-  coin.sprite = look::Sprite("icon_coin");
-  coin.preserveAspect = true;
-  coin.raycastTarget = false;
-  coin.rect.size = {64, 64};
-  CreateImage(balance, coin);
-  TextDef value = DefaultTextDef();
-  value.name = "Coins";
-  value.rect.size = {260, 72};
-  value.fontSize = 54;
-  value.color = look::kInk;
-  value.alignment = TextAnchor::MiddleLeft;
-  value.wrap = false;
-  balance.AddComponent<StoreBalance>()->label = CreateText(balance, value);
+  look::CreateIcon(balance, "Coin", "icon_coin", 64);
+  Text* value = look::CreateLabel(balance, "Coins", "0", 54);
+  value->wrap = false;
+  balance.AddComponent<StoreBalance>()->label = value;
 }
 
 // A scrolling page of the store: a viewport over a grid of `columns` cells of `cell`, its
