@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/detail/joints.h"
 #include "engine/physics/rigid_body_2d.h"
 
 namespace engine {
@@ -78,6 +79,7 @@ PhysicsWorld::PhysicsWorld()
     : world_(std::make_unique<b2World>(b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y))),
       listener_(std::make_unique<Listener>(*this)) {
   world_->SetContactListener(listener_.get());
+  world_->SetDestructionListener(detail::JointListener());
   pairOf_.reserve(1024);
 }
 
@@ -98,6 +100,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->staticBody_ = nullptr;
     c->world_ = nullptr;
   }
+  detail::ForgetJoints(*world_);
   world_->SetContactListener(nullptr);
 }
 
