@@ -1,57 +1,87 @@
-# 1: a bridge over the gap between two slopes, resting on the pillar between them.
+# The levels of the game, six to a pack. Coordinates are world units: the screen is 10
+# high (y from -5 to 5) and 5.625 wide (x from -2.81 to 2.81); a ball's radius is 0.3.
+# Strokes fall like everything else once drawn, so every solution rests on something.
+# Each level's note says the idea and the intended solution; strokes are listed in the
+# order they are drawn, `wait` being the frames (1/60 s) before the finger goes down.
+
+# Pack 1: draw a bridge, a wedge, a cup, a wall.
+
 level(1, (-2.2, 0.4), (2.2, 0.4),
       [ob("PlatformShort", -1.75, -0.3, -12), ob("PlatformShort", 1.75, -0.3, 12), ob("Pillar", 0, -1.35)],
-      [{"points": [[-1.15, -0.1], [1.15, -0.1]]}])
-# 2: catch both balls in a V resting on two pillars, above spikes.
-level(2, (-2.2, 2.5), (2.2, 2.5),
+      [stroke((-1.15, -0.1), (1.15, -0.1))],
+      "Two slopes run down to a gap with a pillar in it.",
+      "A straight bridge over the gap, resting on the pillar: the balls roll down and meet on it.",
+      straight=True)
+
+level(2, (-1.2, 1.0), (1.1, -3.0),
+      [ob("PlatformLong", 0, -3.5), ob("Block", 2.0, -3.0)],
+      [stroke((-1.45, -1.8), (0.35, -2.9), (-1.45, -2.9), (-1.45, -1.95))],
+      "The pink ball drops onto a flat floor and stays where it lands.",
+      "A wedge where the pink ball will land: it falls onto the slope and rolls down to the blue ball.")
+
+level(3, (-2.2, 2.5), (2.2, 2.5),
       [ob("Pillar", -1.3, -3.0), ob("Pillar", 1.3, -3.0), ob("Spikes", -1.5, -4.7, 0, 2, 1), ob("Spikes", 1.5, -4.7, 0, 2, 1)],
-      [{"points": [[-2.6, -0.6], [0.0, -1.7], [2.6, -0.6]]}])
-# 3: a wedge under the pink ball turns a flat floor into a slope down to the blue one.
-level(3, (-1.2, 1.0), (1.1, -3.0),
-      [ob("PlatformLong", 0, -3.5), ob("Block", 2.0, -3.0, 0, 1, 1)],
-      [{"points": [[-1.45, -1.8], [0.35, -2.9], [-1.45, -2.9], [-1.45, -1.95]]}])
-# 4: a wall at the foot of the slope stops both balls before the lava.
-level(4, (-1.9, 0.9), (-0.6, 2.4),
-      [ob("PlatformLong", -0.7, 0.0, -10), ob("Lava", 1.6, -4.6, 0, 1, 1), ob("Ramp", -2.0, -3.5),
-       ob("Box", -1.6, -2.85, 26.6)],
-      [{"points": [[0.6, 0.7], [0.6, 0.08], [-0.2, 0.2]]}])
-# 5: bridge the valley over the spiked ball.
-level(5, (-1.85, 1.2), (1.85, 1.2),
+      [stroke((-2.6, -0.6), (0.0, -1.7), (2.6, -0.6))],
+      "Both balls fall past two pillars; there is nothing to land on.",
+      "A wide V laid across both pillars catches the two balls and rolls them together in its middle.")
+
+level(4, (-1.0, 1.3), (0.3, 1.05),
+      [ob("PlatformLong", 0, 0.5, -10), ob("Pillar", -2.0, -2.0), ob("Pillar", 2.0, -3.5)],
+      [stroke((1.3, 1.3), (1.3, 0.5), (0.5, 0.65))],
+      "Both balls roll down the same slope, one behind the other, and off its end.",
+      "An L at the foot of the slope, its foot lying on the slope: the wall stops the blue ball and the pink one runs into it.")
+
+level(5, (-2.3, 3.2), (2.1, 1.05),
+      [ob("PlatformShort", -1.95, 2.6, -15), ob("PlatformShort", 1.95, 0.6), ob("Pillar", -0.7, 0.55)],
+      [stroke((-0.95, 1.78), (1.55, 0.95))],
+      "The pink ball rolls off a high shelf and flies over a pillar, short of the blue ball's ledge.",
+      "A slide from under the shelf's lip down to the ledge, lying on the pillar and the ledge's corner.")
+
+level(6, (-0.85, 2.6), (2.3, -1.05),
+      [ob("PlatformShort", -1.95, 1.0), ob("PlatformShort", 1.95, -1.5), ob("Spikes", 0, -4.7, 0, 3, 1)],
+      [stroke((-1.9, 1.27), (-1.0, 1.25), (1.45, -1.2))],
+      "The pink ball hangs over the gap between a high ledge and a low one, above a bed of spikes.",
+      "A long slide from the high ledge to the low one, its top end lying flat on the high ledge: the pink ball drops onto it and runs down to the blue one.")
+
+# Pack 2: spikes and lava. A ball that touches either is lost; a stroke is not.
+
+level(7, (-1.85, 1.2), (1.85, 1.2),
       [ob("PlatformShort", -1.45, -0.2, -25), ob("PlatformShort", 1.45, -0.2, 25), ob("SpikeBall", 0, -0.65),
-       ob("Bumper", 0, -2.5)],
-      [{"points": [[-1.3, 0.35], [1.3, 0.35]]}])
-# 6: the wheel rolls down and pushes the pink ball off the ledge; catch it with a slide.
-level(6, (-0.5, -0.6), (2.2, -2.1),
-      [ob("PlatformLong", -1.35, -1.05), ob("PlatformShort", 2.05, -2.6), ob("Ramp", -2.0, -0.4, 0, -1, 1),
-       ob("Wheel", -2.27, 0.2), ob("Pillar", 0.9, -3.2), ob("Spikes", 0.9, -2.07, 0, 0.25, 1), ob("Spikes", 0, -4.7, 0, 4, 1)],
-      [{"points": [[0.3, -1.6], [1.85, -2.1]]}])
-# 7: the belt carries the pink ball to the edge; bridge it over to the blue one.
-level(7, (-2.2, -0.05), (2.1, -0.3),
-      [ob("Conveyor", -1.3, -0.5, 0, 1, 1, 0, 60), ob("Pillar", 0.4, -1.6), ob("PlatformShort", 2.05, -0.75),
-       ob("Lava", 0.8, -4.6, 0, 1.5, 1)],
-      [{"points": [[0.28, -0.5], [1.6, -0.5]]}])
-# 8: a wedge starts the pink ball rolling; it presses the switch and the wire over the blue
-# ball goes.
-level(8, (-2.3, 1.2), (1.9, -3.0),
-      [ob("PlatformShort", -2.05, -0.3), ob("PlatformLong", 0.2, -1.0, -8), ob("Switch", 0.5, -0.69, -8),
-       ob("PlatformShort", 2.0, -3.5), ob("Wire", 2.0, -2.3), ob("Pillar", 2.65, -2.0), ob("Spikes", -1.0, -4.7, 0, 2, 1)],
-      [{"points": [[-2.7, 0.45], [-1.4, -0.05], [-2.7, -0.05], [-2.7, 0.38]]}])
-# 9: a V on two blocks keeps both balls out of the lava.
-level(9, (-2.0, 3.0), (1.6, 3.5),
-      [ob("Block", -1.5, -2.2), ob("Block", 1.5, -2.2), ob("Lava", -1.0, -4.6), ob("Lava", 1.0, -4.6)],
-      [{"points": [[-2.7, -0.8], [0.0, -1.55], [2.7, -0.8]]}])
-# 10: two bumpers send the balls apart; a bowl brings them back together over the spiked ball.
-level(10, (-1.2, 3.5), (1.2, 3.5),
-      [ob("Bumper", -0.9, 1.6), ob("Bumper", 0.9, 1.6), ob("SpikeBall", 0, -3.2), ob("Spikes", 0, -4.7, 0, 4, 1),
-       ob("Pillar", -2.2, -2.0), ob("Pillar", 2.2, -2.0)],
-      [{"points": [[-2.7, -0.3], [-1.2, -0.95], [0.0, -1.1], [1.2, -0.95], [2.7, -0.3]]}])
-# 11: the belt runs left this time; bridge the far end over to the blue ball.
-level(11, (2.2, -0.05), (-2.1, -0.3),
-      [ob("Conveyor", 1.3, -0.5, 0, 1, 1, 1, 60), ob("Pillar", -0.4, -1.6), ob("PlatformShort", -2.05, -0.75),
-       ob("Lava", -0.8, -4.6, 0, 1.5, 1), ob("Bumper", 1.6, 2.2)],
-      [{"points": [[-0.28, -0.5], [-1.6, -0.5]]}])
-# 12: bridge the gap; the pink ball clears the live wire on its way down by pressing the switch.
-level(12, (-1.85, 0.9), (2.2, 0.4),
-      [ob("PlatformShort", -1.75, -0.3, -12), ob("PlatformShort", 1.75, -0.3, 12), ob("Pillar", 0, -1.35),
-       ob("Switch", -1.78, 0.06, -12), ob("Wire", 0, 1.15, 90), ob("Lava", 0, -4.6, 0, 2, 1)],
-      [{"points": [[-1.15, -0.1], [1.15, -0.1]]}])
+       ob("Spikes", 0, -4.7, 0, 4, 1)],
+      [stroke((-1.3, 0.35), (1.3, 0.35))],
+      "Two slopes meet in a valley with a spiked ball at its bottom.",
+      "A bridge from slope to slope, high above the spiked ball: the balls roll onto it and meet.")
+
+level(8, (-1.3, 3.0), (1.9, -3.55),
+      [ob("Block", -1.3, -3.4), ob("Spikes", -1.3, -2.77, 0, 0.66, 1), ob("PlatformLong", 0.9, -4.0), ob("Block", 2.5, -3.4, 0, 0.4, 1)],
+      [stroke((-1.75, -2.45), (-0.4, -2.45), (-1.75, -1.6), (-1.75, -2.38))],
+      "The pink ball falls straight onto a spiked block; the blue ball waits on the floor beside it.",
+      "A wedge on the spikes: the pink ball lands on its slope, rolls off the block and along the floor to the blue ball.")
+
+level(9, (-1.9, 2.5), (2.0, -2.55),
+      [ob("Ramp", -1.5, -2.35, 0, -1, 1), ob("PlatformLong", 0.2, -3.0), ob("PlatformShort", 2.05, -3.0),
+       ob("Spikes", 0.6, -2.72, 0, 0.8, 1), ob("Pillar", -2.65, -0.9, 0, 1, 1.6), ob("Block", 2.65, -2.4, 0, 0.3, 0.9)],
+      [stroke((-0.45, -2.76), (-0.1, -2.47), (1.3, -2.47), (1.55, -2.74))],
+      "The pink ball drops onto a ramp that sends it along a floor with a strip of spikes across it.",
+      "A low mat laid over the strip, resting on the floor at both ends: the pink ball rolls over it to the blue ball.")
+
+level(10, (-2.3, 2.2), (1.4, -1.75),
+      [ob("PlatformLong", -1.5, 1.5, -20), ob("PlatformShort", 1.5, -2.2), ob("Spikes", 0, -4.7, 0, 4, 1),
+       ob("SpikeBall", 2.55, -0.5)],
+      [stroke((1.8, -1.92), (2.1, -1.92), (2.1, -0.2))],
+      "The pink ball shoots off a steep chute, clean over the blue ball and its ledge, towards a spiked ball.",
+      "A wall at the far end of the blue ball's ledge, its foot lying on the ledge: the pink ball hits it and drops onto the blue one.")
+
+level(11, (-2.0, 3.6), (2.0, 2.4),
+      [ob("Block", 0, -2.9, 0, 1.6, 1), ob("Lava", -1.6, -4.4, 0, 1.3, 1), ob("Lava", 1.6, -4.4, 0, 1.3, 1),
+       ob("Pillar", 0, -4.0, 0, 1, 0.7)],
+      [stroke((-2.5, 0.2), (-0.9, -2.2), (0.9, -2.2), (2.5, 0.2))],
+      "Both balls fall, one after the other, on either side of a lone block in a lava lake.",
+      "A wide bowl with a flat bottom standing on the block: it catches the two balls and rolls them together.")
+
+level(12, (1.5, 2.5), (-1.9, -3.05),
+      [ob("PlatformLong", -0.4, -3.5), ob("SpikeBall", 1.5, -2.2), ob("Block", 1.5, -3.0, 0, 0.5, 0.6),
+       ob("SpikeBall", 0.3, -3.0), ob("Pillar", -2.65, -2.5, 0, 1, 0.5), ob("Spikes", 1.9, -4.7, 0, 1.2, 1)],
+      [stroke((2.3, -1.2), (-1.05, -3.25))],
+      "The pink ball falls onto a spiked ball on a block; another spiked ball sits on the floor before the blue one.",
+      "A long slide leaning on both spiked balls down to the floor: the pink ball lands on it and rolls past both to the blue ball.")
