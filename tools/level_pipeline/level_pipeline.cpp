@@ -4,9 +4,11 @@
 //                              level record's hintData placed over them
 //   level_pipeline check [N] [--markdown]
 //                              plays every solution (or level N's) and the blind tries (a tap,
-//                              three lines across, a scribble), and reports a row a level
+//                              three lines across, a scribble) and the solution drawn a
+//                              little differently (its margin), and reports a row a level
 //   level_pipeline shot P S F  the screen after S seconds of play P (level N's solution "N",
-//                              or a blind try "N:tap", "N:line50", ...), as PNG F
+//                              a blind try "N:tap", "N:line50", ..., or a variant of the
+//                              solution "N:finer", "N:coarser", "N:right", "N:up-left"), as PNG F
 //   level_pipeline sheet P F S1 S2 ...
 //                              quarter-size screens of play P at S1, S2, ... seconds, side by
 //                              side, as PNG F
@@ -250,6 +252,26 @@ std::string TemplatesOf(const LevelData& level) {
   return out;
 }
 
+// The solution drawn a little differently: finer and coarser sampling, and shifted by a few
+// hundredths of a unit. A solution that only wins exactly as sketched is a bad one.
+std::vector<std::pair<const char*, SolutionSketch>> Variants(const SolutionSketch& s) {
+  std::vector<std::pair<const char*, SolutionSketch>> out;
+  auto with = [&](const char* name, auto change) {
+    SolutionSketch v = s;
+    for (SketchStroke& st : v.strokes) change(st);
+    out.emplace_back(name, std::move(v));
+  };
+  with("finer", [](SketchStroke& st) { st.step = 0.09f; });
+  with("coarser", [](SketchStroke& st) { st.step = 0.15f; });
+  with("right", [](SketchStroke& st) {
+    for (Vector2& p : st.points) p = p + Vector2{0.03f, 0};
+  });
+  with("up-left", [](SketchStroke& st) {
+    for (Vector2& p : st.points) p = p + Vector2{-0.03f, 0.03f};
+  });
+  return out;
+}
+
 PlayResult PlayFresh(const Replay& r, int level) {
   // Every play starts from an empty store.
   fs::path data = fs::temp_directory_path() / ("nimbrel-pipeline-" + std::to_string(level));
@@ -267,10 +289,13 @@ PlayResult PlayFresh(const Replay& r, int level) {
 int Check(int only, bool markdown) {
   const std::vector<LevelData> levels = LevelsResource::Levels();
   const std::map<int, Note> notes = ReadNotes();
+  std::map<int, SolutionSketch> sketches;
+  if (auto parsed = ParseSketches(ReadFile(kSketches)))
+    for (const SolutionSketch& s : *parsed) sketches[s.level] = s;
   int failures = 0;
   if (markdown)
-    std::printf("| level | idea | strokes | ink | templates | tap | line 25%% | line 50%% | line 75%% | scribble |\n"
-                "|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| level | idea | strokes | ink | templates | tap | line 25%% | line 50%% | line 75%% | scribble | margin |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const LevelData& level : levels) {
     if (only && level.levelNumber != only) continue;
     const Note note = notes.count(level.levelNumber) ? notes.at(level.levelNumber) : Note{};
@@ -296,6 +321,17 @@ int Check(int only, bool markdown) {
       cells.push_back(OutcomeName(r.outcome));
       tries += " " + t.name + " " + OutcomeName(r.outcome) + ",";
     }
+    int variantsWon = 0, variants = 0;
+    std::string missed;
+    if (auto it = sketches.find(level.levelNumber); it != sketches.end())
+      for (const auto& [name, v] : Variants(it->second)) {
+        ++variants;
+        const bool won = PlayFresh(v.ToReplay(), level.levelNumber).outcome == PlayResult::Outcome::Won;
+        variantsWon += won;
+        if (!won) missed += std::string(missed.empty() ? " (not " : ", ") + name;
+      }
+    const std::string margin =
+        std::to_string(variantsWon) + "/" + std::to_string(variants) + (missed.empty() ? "" : missed + ")");
     for (const LevelData& other : levels)
       if (other.levelNumber != level.levelNumber && SameLayout(level, other))
         faults.push_back("same layout as level " + std::to_string(other.levelNumber));
@@ -306,12 +342,13 @@ int Check(int only, bool markdown) {
       std::printf("| %d | %s | %zu | %.1f | %s |", level.levelNumber, note.idea.c_str(), strokes.size(), InkOf(strokes),
                   TemplatesOf(level).c_str());
       for (const std::string& c : cells) std::printf(" %s |", c.c_str());
+      std::printf(" %s |", margin.c_str());
       std::printf("%s\n", verdict.empty() ? "" : ("  <-- " + verdict).c_str());
     } else {
       tries.pop_back();
-      std::printf("level %2d: solution %s in %.2f s, %zu strokes, ink %.1f; [%s];%s%s\n", level.levelNumber,
+      std::printf("level %2d: solution %s in %.2f s, %zu strokes, ink %.1f; [%s];%s; margin %s%s\n", level.levelNumber,
                   replay ? OutcomeName(solved.outcome) : "missing", solved.gameTime, strokes.size(), InkOf(strokes),
-                  TemplatesOf(level).c_str(), tries.c_str(), verdict.empty() ? "" : ("   <-- FIX: " + verdict).c_str());
+                  TemplatesOf(level).c_str(), tries.c_str(), margin.c_str(), verdict.empty() ? "" : ("   <-- FIX: " + verdict).c_str());
     }
     std::fflush(stdout);
   }
@@ -327,7 +364,12 @@ Result<Replay> ReplayNamed(const std::string& what) {
   const std::string name = what.substr(colon + 1);
   for (BlindTry& t : BlindTries(level))
     if (t.name == name) return std::move(t.replay);
-  return Fail("no blind try named " + name);
+  if (auto parsed = ParseSketches(ReadFile(kSketches)))
+    for (const SolutionSketch& s : *parsed)
+      if (s.level == level)
+        for (const auto& [variant, v] : Variants(s))
+          if (name == variant) return v.ToReplay();
+  return Fail("no blind try or variant named " + name);
 }
 
 PlayResult ShotOf(const Replay& r, float seconds, const std::string& out) {
@@ -425,6 +467,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: level_pipeline solutions | hints | check [level] [--markdown] | shot PLAY S F.png |"
                " sheet PLAY F.png S1 [S2 ...]\n  PLAY: N (level N's solution) or N:tap, N:line25, N:line50,"
-               " N:line75, N:scribble\n");
+               " N:line75, N:scribble, N:finer, N:coarser, N:right, N:up-left\n");
   return 2;
 }

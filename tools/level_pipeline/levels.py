@@ -7,15 +7,15 @@
 # Pack 1: draw a bridge, a wedge, a cup, a wall.
 
 level(1, (-2.2, 0.4), (2.2, 0.4),
-      [ob("PlatformShort", -1.75, -0.3, -12), ob("PlatformShort", 1.75, -0.3, 12), ob("Pillar", 0, -1.35)],
-      [stroke((-1.15, -0.1), (1.15, -0.1))],
-      "Two slopes run down to a gap with a pillar in it.",
-      "A straight bridge over the gap, resting on the pillar: the balls roll down and meet on it.",
+      [ob("PlatformShort", -1.75, -0.3, -12), ob("PlatformShort", 1.75, -0.3, 12), ob("Block", 0, -1.0, 0, 0.8, 1.2)],
+      [stroke((-0.9, -0.26), (0.9, -0.26))],
+      "Two slopes run down to a gap with a block in it.",
+      "A straight bridge over the gap, lying on the block: the balls roll off the slopes onto it and meet.",
       straight=True)
 
-level(2, (-1.2, 1.0), (1.1, -3.0),
+level(2, (-0.75, 0.5), (1.1, -3.0),
       [ob("PlatformLong", 0, -3.5), ob("Block", 2.0, -3.0)],
-      [stroke((-1.45, -1.8), (0.35, -2.9), (-1.45, -2.9), (-1.45, -1.95))],
+      [stroke((-1.3, -1.9), (0.5, -2.9), (-1.3, -2.9), (-1.3, -2.0))],
       "The pink ball drops onto a flat floor and stays where it lands.",
       "A wedge where the pink ball will land: it falls onto the slope and rolls down to the blue ball.")
 
@@ -52,16 +52,16 @@ level(7, (-1.85, 1.2), (1.85, 1.2),
       "Two slopes meet in a valley with a spiked ball at its bottom.",
       "A bridge from slope to slope, high above the spiked ball: the balls roll onto it and meet.")
 
-level(8, (-1.3, 3.0), (1.9, -3.55),
+level(8, (-1.4, 0.0), (1.9, -3.55),
       [ob("Block", -1.3, -3.4), ob("Spikes", -1.3, -2.77, 0, 0.66, 1), ob("PlatformLong", 0.9, -4.0), ob("Block", 2.5, -3.4, 0, 0.4, 1)],
-      [stroke((-1.75, -2.45), (-0.4, -2.45), (-1.75, -1.6), (-1.75, -2.38))],
+      [stroke((-1.76, -2.44), (-0.5, -2.44), (-1.76, -1.45), (-1.76, -2.36))],
       "The pink ball falls straight onto a spiked block; the blue ball waits on the floor beside it.",
       "A wedge on the spikes: the pink ball lands on its slope, rolls off the block and along the floor to the blue ball.")
 
 level(9, (-1.9, 2.5), (2.0, -2.55),
       [ob("Ramp", -1.5, -2.35, 0, -1, 1), ob("PlatformLong", 0.2, -3.0), ob("PlatformShort", 2.05, -3.0),
        ob("Spikes", 0.6, -2.72, 0, 0.8, 1), ob("Pillar", -2.65, -0.9, 0, 1, 1.6), ob("Block", 2.65, -2.4, 0, 0.3, 0.9)],
-      [stroke((-0.45, -2.76), (-0.1, -2.47), (1.3, -2.47), (1.55, -2.74))],
+      [stroke((-1.0, -2.46), (-0.15, -2.45), (1.3, -2.45), (1.55, -2.72))],
       "The pink ball drops onto a ramp that sends it along a floor with a strip of spikes across it.",
       "A low mat laid over the strip, resting on the floor at both ends: the pink ball rolls over it to the blue ball.")
 
@@ -85,3 +85,54 @@ level(12, (1.5, 2.5), (-1.9, -3.05),
       [stroke((2.3, -1.2), (-1.05, -3.25))],
       "The pink ball falls onto a spiked ball on a block; another spiked ball sits on the floor before the blue one.",
       "A long slide leaning on both spiked balls down to the floor: the pink ball lands on it and rolls past both to the blue ball.")
+
+# Pack 3: free boxes and wheels. They hang still, like the balls, until the first stroke
+# is finished; then they fall, roll and push.
+
+ledge13, low13 = ob("PlatformLong", -1.35, -1.05), ob("PlatformShort", 2.05, -2.6)
+level(13, (-0.5, -0.6), (2.2, -2.1),
+      [ledge13, low13, ob("Ramp", -2.0, -0.4, 0, -1, 1), ob("Block", 0.4, -1.65, 0, 0.3, 0.3),
+       ob("Wheel", -2.27, 0.2), ob("Pillar", 0.9, -3.2), ob("Spikes", 0.9, -2.07, 0, 0.25, 1), ob("Spikes", 0, -4.7, 0, 4, 1)],
+      [stroke((0.28, -1.18), (1.75, top(low13, 1.75)))],
+      "A wheel rolls down a ramp and shoves the pink ball off its ledge, onto a spiked pillar.",
+      "A slide from the bracket under the ledge's end, over the spiked pillar, to the blue ball's ledge: the pushed ball drops onto it and runs down.")
+
+shelf14 = ob("PlatformLong", -0.7, 0.5)
+level(14, (0.62, 0.95), (1.4, -2.85),
+      [shelf14, ob("Box", -1.85, 3.6), ob("PlatformShort", 1.4, -3.3), ob("Block", 2.4, -2.8, 0, 0.4, 0.7),
+       ob("Spikes", -0.9, -4.7, 0, 2.5, 1)],
+      [stroke((-2.1, top(shelf14, -2.1)), (-0.6, top(shelf14, -0.6)), (-2.1, top(shelf14, -2.1) + 1.3),
+              (-2.1, top(shelf14, -2.1) + 0.08))],
+      "The pink ball sits still on a long shelf; a crate hangs over the shelf's far end, and the blue ball waits below.",
+      "A wedge where the crate will land: it slides down the slope and along the shelf, and shoves the pink ball off onto the blue one.")
+
+slope15, ledge15 = ob("PlatformLong", -1.5, 1.8, -12), ob("PlatformShort", 1.6, 0.9, 0, 0.45, 1)
+level(15, (2.2, -3.05), (1.65, 1.35),
+      [ob("Wheel", -2.4, 2.9), slope15, ledge15,
+       ob("PlatformShort", 1.7, -3.5), ob("Pillar", 2.85, -1.05, 0, 1, 2.25), ob("Spikes", -0.6, -4.7, 0, 2, 1)],
+      [stroke((-0.25, top(slope15, -0.25, 0.13)), (1.35, top(ledge15, 1.35)))],
+      "A wheel rolls down a slope that stops short of the blue ball's ledge; the pink ball waits below.",
+      "A bridge from the slope's end to the ledge: the wheel rolls across and knocks the blue ball off, down to the pink one.")
+
+level(16, (0.6, -2.05), (2.2, -2.05),
+      [ob("Wheel", -1.6, 1.5), ob("PlatformLong", 0.9, -2.5), ob("Block", -1.4, -2.5), ob("Spikes", -2.2, -4.7, 0, 1, 1)],
+      [stroke((-1.85, -1.9), (-0.25, -1.9), (-1.85, -0.8), (-1.85, -1.8))],
+      "The pink ball sits still on a flat floor, far from the blue one; a wheel hangs above the left end.",
+      "A wedge where the wheel will land: it rolls down the slope and pushes the pink ball along the floor to the blue one.")
+
+shelf17 = ob("PlatformLong", 1.35, -1.0, 0, 0.36, 1)
+level(17, (1.6, -0.55), (2.3, -2.85),
+      [ob("Wheel", -2.4, 3.2), ob("Ramp", -1.9, 0.5, 0, -1, 1), shelf17,
+       ob("PlatformShort", 2.0, -3.3), ob("Pillar", 2.75, -2.0, 0, 1, 1.5), ob("Spikes", -0.6, -4.7, 0, 2.5, 1)],
+      [stroke((-1.3, 0.34), (1.0, top(shelf17, 1.0)))],
+      "The pink ball sits still on a shelf; a wheel rolls off a ramp and drops into the spikes before it.",
+      "A bridge from the ramp's foot down to the shelf: the wheel rolls across and knocks the pink ball off the shelf, down to the blue one.")
+
+# The slope is two pieces with a notch between them at (0.3, 0.3), a block below the notch.
+level(18, (-2.6, 2.92), (-1.6, -0.45),
+      [ob("Box", 1.5, 1.9, 35), ob("PlatformShort", 1.078, 0.845, 35), ob("PlatformShort", -0.478, -0.245, 35),
+       ob("Block", 0.3, -0.75, 0, 0.5, 0.5), ob("PlatformShort", -1.6, -0.9, 0, 0.5, 1),
+       ob("PlatformShort", -2.35, 2.6, -3, 0.6, 1), ob("Lava", -1.3, -4.6, 0, 1.6, 1)],
+      [stroke((0.3, 1.05), (0.3, -0.38))],
+      "A crate slides down a steep slope and knocks the blue ball into the lava before the pink ball drops onto it; the slope has a notch.",
+      "A peg: an upright stroke dropped into the notch. The crate trips on it and jams in the notch, and the pink ball lands on the blue one.")

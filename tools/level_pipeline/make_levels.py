@@ -19,6 +19,30 @@ def ob(id, x, y, deg=0, sx=1, sy=1, rd=0, speed=0):
     return {"id": id, "position": v(x, y), "rotation": q(deg), "scale": v(sx, sy),
             "rotateDirection": rd, "rotatingSpeed": speed}
 
+# Sizes of the box-shaped templates, for placing strokes on them.
+SIZES = {"PlatformShort": (1.5, 0.3), "PlatformLong": (3.0, 0.3), "Pillar": (0.3, 2.0), "Block": (1.0, 1.0),
+         "Conveyor": (3.0, 0.3), "PlatformMovingSlow": (1.5, 0.3), "PlatformMovingFast": (1.5, 0.3),
+         "PlatformLift": (1.5, 0.3), "Spikes": (1.5, 0.26), "Switch": (0.8, 0.4)}
+
+def _box(o):
+    w, h = SIZES[o["id"]]
+    r = o["rotation"]
+    deg = math.degrees(2 * math.atan2(r["z"], r["w"]))
+    return o["position"]["x"], o["position"]["y"], w * abs(o["scale"]["x"]) / 2, h * abs(o["scale"]["y"]) / 2, deg
+
+def top(o, x, gap=0.1):
+    """Height at x just above the top face of box-shaped obstacle o (a stroke's centre line
+    there clears it by `gap`)."""
+    cx, cy, hw, hh, deg = _box(o)
+    t = math.radians(deg)
+    return round(cy + (x - cx) * math.tan(t) + hh / math.cos(t) + gap, 3)
+
+def ends(o):
+    """The x of the left and right ends of box-shaped obstacle o."""
+    cx, cy, hw, hh, deg = _box(o)
+    t = math.radians(deg)
+    return round(cx - hw * math.cos(t), 3), round(cx + hw * math.cos(t), 3)
+
 def stroke(*points, wait=20, step=0.12):
     return {"points": [list(p) for p in points], "wait": wait, "step": step}
 
