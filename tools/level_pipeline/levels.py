@@ -136,3 +136,51 @@ level(18, (-2.6, 2.92), (-1.6, -0.45),
       [stroke((0.3, 1.05), (0.3, -0.38))],
       "A crate slides down a steep slope and knocks the blue ball into the lava before the pink ball drops onto it; the slope has a notch.",
       "A peg: an upright stroke dropped into the notch. The crate trips on it and jams in the notch, and the pink ball lands on the blue one.")
+
+# Pack 4: conveyor belts. A belt drags whatever rests on it towards its end: to the right
+# at a steady speed, to the left harder the faster the load already goes.
+
+belt19, ledge19 = ob("Conveyor", -1.3, -0.5, 0, 1, 1, 0, 60), ob("PlatformShort", 2.05, -0.75)
+level(19, (-2.2, -0.05), (2.1, -0.3),
+      [belt19, ob("Pillar", 0.4, -1.6), ledge19, ob("Lava", 0.8, -4.6, 0, 1.5, 1)],
+      [stroke((0.28, -0.47), (1.6, -0.47))],
+      "The pink ball rides a belt to its end, which stops short of the blue ball's ledge.",
+      "A bridge from the belt's end, over the pillar, to the ledge: the belt hands the pink ball over to the blue one.")
+
+ledge20 = ob("PlatformShort", 1.45, -0.5)
+level(20, (-1.9, -0.05), (-0.7, -0.05),
+      [ob("Conveyor", -0.8, -0.5, 0, 1, 1, 0, 50), ledge20, ob("Lava", 1.6, -4.6, 0, 1.5, 1), ob("Block", -2.2, 2.6, 0, 1.2, 0.6),
+       ob("Spikes", -1.5, -4.7, 0, 1.5, 1)],
+      [stroke((2.05, 0.55), (2.05, top(ledge20, 2.05)), (1.45, top(ledge20, 1.45)))],
+      "Both balls ride a belt to the right, the blue one in front, onto a short ledge and off its far end.",
+      "A wall at the far end of the ledge with its foot lying on the ledge: the blue ball stops against it and the pink one runs into it.")
+
+belt21, ledge21, pillar21 = ob("Conveyor", -1.3, 1.2, 0, 1, 1, 0, 60), ob("PlatformShort", 2.0, -1.8, 0, 0.8, 1), ob("Pillar", 0.0, -0.5)
+level(21, (-2.3, 1.65), (2.1, -1.35),
+      [belt21, ledge21, pillar21, ob("Spikes", 0, -4.7, 0, 4, 1)],
+      [stroke((0.1, 0.68), (1.75, top(ledge21, 1.75)))],
+      "A belt drops the pink ball off its end, past a pillar and into the spikes, well short of the blue ball.",
+      "A slide from the top of the pillar down to the ledge: the ball drops onto it and rolls down to the blue one.")
+
+level(22, (2.0, -0.05), (0.2, -0.05),
+      [ob("Conveyor", 0.8, -0.5, 0, 1, 1, 1, 60), ob("PlatformShort", -2.15, -0.5), ob("Block", -2.6, 0.05, 0, 0.4, 0.8),
+       ob("Lava", -1.2, -4.6, 0, 1.5, 1)],
+      [stroke((-2.3, -0.24), (-0.45, -0.24))],
+      "Both balls ride a belt to the left, the blue one nearer its end; the belt drives the pink one harder the faster it goes, but the blue one drops into the lava first.",
+      "A bridge from the wall on the ledge across the gap onto the belt's end: the belt pushes it against the wall, the blue ball rolls across to the wall, and the pink one, still speeding up, catches it.")
+
+rimL23, rimR23 = ob("Block", -0.65, -1.6, 0, 0.3, 0.6), ob("Block", 0.65, -1.6, 0, 0.3, 0.6)
+level(23, (-2.3, -0.85), (2.3, -0.85),
+      [ob("Conveyor", -2.3, -1.3, 0, 1, 1, 0, 60), ob("Conveyor", 2.3, -1.3, 0, 1, 1, 1, 40), rimL23, rimR23,
+       ob("Spikes", 0, -4.7, 0, 1.2, 1), ob("Block", 0, 2.6, 0, 1.2, 0.5)],
+      [stroke((-0.68, -1.2), (-0.42, -1.2), (0.0, -1.75), (0.42, -1.2), (0.68, -1.2))],
+      "Two belts run towards each other and drop both balls into the pit between them.",
+      "A V over the pit, its flat wings lying on the two rims: the balls roll off the belts into it and meet at the bottom.")
+
+belt24, floor24 = ob("Conveyor", 0.83, -1.59, 18, 1, 1, 0, 250), ob("PlatformShort", -1.5, -2.1)
+level(24, (-1.3, 0.5), (2.6, -0.65),
+      [belt24, floor24, ob("PlatformShort", 2.6, -1.1, 0, 0.4, 1), ob("Spikes", 0.5, -4.7, 0, 3, 1)],
+      [stroke((-1.55, top(floor24, -1.55)), (-0.7, top(floor24, -0.7)), (-1.55, top(floor24, -1.55) + 0.8),
+              (-1.55, top(floor24, -1.55) + 0.08))],
+      "A steep belt climbs to the blue ball's perch; the pink ball drops onto a flat floor beside its foot and stays.",
+      "A wedge where the pink ball lands: it rolls onto the belt, and the belt, fast enough to beat the slope, carries it up to the blue one.")
