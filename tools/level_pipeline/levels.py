@@ -184,3 +184,31 @@ level(24, (-1.3, 0.5), (2.6, -0.65),
               (-1.55, top(floor24, -1.55) + 0.08))],
       "A steep belt climbs to the blue ball's perch; the pink ball drops onto a flat floor beside its foot and stays.",
       "A wedge where the pink ball lands: it rolls onto the belt, and the belt, fast enough to beat the slope, carries it up to the blue one.")
+
+# Pack 5: live wires and switches. A wire is deadly while it glows, every other fifth of a
+# second; a ball touching a switch takes every wire of the level away.
+
+level(25, (-2.3, 1.2), (1.9, -3.0),
+      [ob("PlatformShort", -2.05, -0.3), ob("PlatformLong", 0.2, -1.0, -8), ob("Switch", 0.5, -0.69, -8),
+       ob("PlatformShort", 2.0, -3.5), ob("Wire", 2.0, -2.3), ob("Pillar", 2.65, -2.0), ob("Spikes", -1.0, -4.7, 0, 2, 1)],
+      [stroke((-2.7, 0.45), (-1.4, -0.05), (-2.7, -0.05), (-2.7, 0.38))],
+      "The pink ball lands on a flat ledge and stays; below, a live wire covers the blue ball.",
+      "A wedge on the ledge: the pink ball rolls down it and along the slope, presses the switch on its way, and drops onto the blue ball through the wire's empty place.")
+
+blueLedge26 = ob("PlatformLong", 1.3, 0.5, 0, 0.8, 1)
+level(26, (-2.45, 2.15), (2.15, 2.1),
+      [ob("PlatformLong", -1.5, 1.6, -10, 0.8, 1), blueLedge26, ob("Switch", 1.45, 0.85),
+       ob("Wire", 0.5, 0.8, 0, 0.5, 1),
+       ob("Spikes", 0, -4.7, 0, 4, 1)],
+      [stroke((2.45, top(blueLedge26, 2.45)), (1.95, top(blueLedge26, 1.95)), (2.45, top(blueLedge26, 2.45) + 0.42),
+              (2.45, top(blueLedge26, 2.45) + 0.08))],
+      "The pink ball flies off its slope onto a ledge whose near end is covered by a live wire; the switch lies between the wire and the blue ball.",
+      "A small wedge under the blue ball: it rolls back onto the switch and the wire goes before the pink ball lands.")
+
+ledge27, pillar27 = ob("PlatformShort", 0.0, -0.5, -10), ob("Pillar", -1.9, -0.6)
+level(27, (-1.72, 2.6), (1.6, -1.75),
+      [ledge27, ob("Switch", 0.0, -0.35, -10), pillar27, ob("PlatformShort", 1.6, -2.2, 0, 0.8, 1),
+       ob("Wire", 1.6, -0.95), ob("Wire", 0.65, -1.6, 90), ob("Wire", 2.55, -1.6, 90), ob("Spikes", -0.5, -4.7, 0, 3, 1)],
+      [stroke((-2.02, 0.52), (-1.78, 0.52), (-0.45, top(ledge27, -0.45)))],
+      "The blue ball sits in a cage of live wires; the switch is on a ledge, and the pink ball only drops onto a pillar.",
+      "A slide from the top of the pillar down to the ledge: the pink ball rolls over the switch, the cage goes, and it drops onto the blue ball.")
