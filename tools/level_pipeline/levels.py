@@ -212,3 +212,25 @@ level(27, (-1.72, 2.6), (1.6, -1.75),
       [stroke((-2.02, 0.52), (-1.78, 0.52), (-0.45, top(ledge27, -0.45)))],
       "The blue ball sits in a cage of live wires; the switch is on a ledge, and the pink ball only drops onto a pillar.",
       "A slide from the top of the pillar down to the ledge: the pink ball rolls over the switch, the cage goes, and it drops onto the blue ball.")
+
+pillar28, ledge28 = ob("Pillar", -1.3, -1.3), ob("PlatformShort", 0.5, -1.9)
+level(28, (-1.02, 0.35), (2.0, 4.6),
+      [pillar28, ledge28, ob("Switch", 0.75, -1.55), ob("PlatformShort", 1.65, 2.0, 20), ob("Wire", 0.75, 2.2, 90, 0.6, 1),
+       ob("Block", 1.35, -1.55, 0, 0.2, 0.4), ob("Spikes", -0.6, -4.7, 0, 3, 1)],
+      [stroke((-1.6, -0.18), (-1.18, -0.18), (0.1, top(ledge28, 0.1)))],
+      "The blue ball drops onto a slope that runs into a live wire; the switch is on a low ledge, and the pink ball only drops onto a pillar.",
+      "A short, steep slide from the pillar to the ledge: the pink ball reaches the switch before the blue ball reaches the wire, and the blue ball rolls down to it.")
+
+left29, right29 = ob("PlatformShort", -1.9, -0.6, -10), ob("PlatformShort", 1.9, -1.3)
+level(29, (-1.55, 1.2), (2.3, -0.85),
+      [left29, right29, ob("Wire", 0.0, -1.35, 0, 1.2, 1), ob("Lava", 0, -4.6, 0, 2, 1), ob("Block", 2.65, -0.8, 0, 0.3, 0.7)],
+      [stroke((-2.3, top(left29, -2.3)), (-1.9, top(left29, -1.9)), (1.4, top(right29, 1.4)))],
+      "A live wire stretches across the gap between the pink ball's slope and the blue ball's ledge: there is no crossing it.",
+      "A bridge from the slope to the ledge, over the wire: the pink ball drops onto it and rolls across, clear of the wire.")
+
+ledge30 = ob("PlatformLong", -0.4, -0.8, -6)
+level(30, (-1.6, -0.3), (0.5, -0.4),
+      [ledge30, ob("Wire", 1.25, -0.05, 90, 0.6, 1), ob("Ramp", -2.1, -0.25, 0, -1, 0.5), ob("Spikes", 0.5, -4.7, 0, 3, 1)],
+      [stroke((0.85, 0.0), (0.85, top(ledge30, 0.85)), (0.25, top(ledge30, 0.25)))],
+      "Both balls roll down a ledge into a live wire at its end, the blue one in front.",
+      "A wall on the ledge just before the wire, its foot lying on the ledge: the blue ball stops against it and the pink one runs into it.")
