@@ -234,3 +234,27 @@ level(30, (-1.6, -0.3), (0.5, -0.4),
       [stroke((0.85, 0.0), (0.85, top(ledge30, 0.85)), (0.25, top(ledge30, 0.25)))],
       "Both balls roll down a ledge into a live wire at its end, the blue one in front.",
       "A wall on the ledge just before the wire, its foot lying on the ledge: the blue ball stops against it and the pink one runs into it.")
+
+# Pack 6: bumpers. A bumper throws a ball back at four fifths of the speed it came with.
+
+level(31, (-1.2, 3.5), (1.2, 3.5),
+      [ob("Bumper", -0.9, 1.6), ob("Bumper", 0.9, 1.6), ob("SpikeBall", 0, -3.2), ob("Spikes", 0, -4.7, 0, 4, 1),
+       ob("Pillar", -2.2, -2.0), ob("Pillar", 2.2, -2.0), ob("Pillar", -2.7, 1.0, 0, 1, 1.6), ob("Pillar", 2.7, 1.0, 0, 1, 1.6)],
+      [stroke((-2.4, -0.45), (-1.2, -0.95), (0.0, -1.1), (1.2, -0.95), (2.4, -0.45))],
+      "Two bumpers throw the falling balls apart against the walls, and down over a bed of spikes.",
+      "A wide bowl across the two pillars, above the spiked ball: it catches both balls and rolls them together.")
+
+slope32, ledge32 = ob("PlatformLong", -1.4, 0.6, -18), ob("PlatformShort", 1.9, -0.15)
+level(32, (-2.4, 1.35), (2.3, 0.3),
+      [slope32, ledge32, ob("Bumper", 0.55, 0.2), ob("Block", 2.7, 0.3, 0, 0.2, 1), ob("Lava", 0.4, -4.6, 0, 1.5, 1)],
+      [stroke((-0.3, top(slope32, -0.3)), (0.3, 0.72), (0.8, 0.72), (1.55, top(ledge32, 1.55)))],
+      "The pink ball rolls down a slope straight into a bumper, which throws it back; the blue ball waits just beyond.",
+      "A hump from the slope's foot over the bumper to the ledge: the pink ball runs over it to the blue one.")
+
+ledge33 = ob("PlatformShort", 1.95, -0.95)
+level(33, (-0.55, 2.75), (1.55, -0.5),
+      [ob("Bumper", -0.9, 0.3), ledge33, ob("Spikes", 0.5, -4.7, 0, 3, 1), ob("Pillar", -2.7, 0.5, 0, 1, 1.5),
+       ob("Pillar", 2.75, 2.2, 0, 1, 1.2)],
+      [stroke((1.95, top(ledge33, 1.95)), (2.6, 1.6))],
+      "The pink ball falls onto the side of a bumper and flies off to the right, over the blue ball's shelf and under a hanging wall, out of the screen.",
+      "A lean-to from the shelf up against the hanging wall: the pink ball hits it, and it drops onto the blue one.")
