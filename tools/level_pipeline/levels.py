@@ -258,3 +258,27 @@ level(33, (-0.55, 2.75), (1.55, -0.5),
       [stroke((1.95, top(ledge33, 1.95)), (2.6, 1.6))],
       "The pink ball falls onto the side of a bumper and flies off to the right, over the blue ball's shelf and under a hanging wall, out of the screen.",
       "A lean-to from the shelf up against the hanging wall: the pink ball hits it, and it drops onto the blue one.")
+
+pl34, pr34 = ob("Pillar", -2.3, -2.2), ob("Pillar", -0.5, -2.2)
+level(34, (0.83, 3.0), (-1.4, 2.0),
+      [ob("Bumper", 0.95, 0.2), pl34, pr34, ob("Spikes", 0, -4.7, 0, 4, 1), ob("Pillar", -2.75, 0.8, 0, 1, 1.2)],
+      [stroke((-2.4, top(pl34, -2.4)), (-2.0, -1.05), (-1.4, -1.75), (-0.8, -1.05), (-0.4, top(pr34, -0.4)))],
+      "The pink ball falls onto a bumper's side and is thrown to the left; the blue ball drops straight down between two pillars.",
+      "A cup across the two pillars: it catches the blue ball, then the thrown pink ball, which rolls down into it.")
+
+left35, right35 = ob("PlatformShort", -2.0, 0.0, -12), ob("PlatformShort", 2.0, -0.6)
+level(35, (-1.1, 1.6), (2.3, -0.15),
+      [left35, right35, ob("Bumper", -0.55, -0.9), ob("Bumper", 0.55, -0.9), ob("Spikes", 0, -4.7, 0, 4, 1),
+       ob("Block", 2.7, -0.2, 0, 0.2, 0.6)],
+      [stroke((-1.75, top(left35, -1.75)), (1.5, top(right35, 1.5)))],
+      "The pink ball drops past the end of a slope into a pit with two bumpers, which throw it back out; the blue ball waits on the far ledge.",
+      "A bridge from the slope over the bumpers to the ledge, resting on their tops: the pink ball lands on it and rolls across to the blue one.")
+
+rimL36, rimR36 = ob("Pillar", -1.2, -2.0, 0, 1, 0.9), ob("Pillar", 1.2, -2.0, 0, 1, 0.9)
+level(36, (-0.6, 3.0), (0.6, 2.2),
+      [rimL36, rimR36, ob("PlatformLong", 0, -3.0, 0, 0.9, 1), ob("Bumper", 0, -2.45), ob("Spikes", 0, -4.7, 0, 4, 1),
+       ob("Pillar", -2.7, 0.5, 0, 1, 1.5), ob("Pillar", 2.7, 0.5, 0, 1, 1.5)],
+      [stroke((-1.3, top(rimL36, -1.2)), (-0.95, top(rimL36, -1.2)), (0.0, top(rimL36, -1.2) - 0.3),
+              (0.95, top(rimR36, 1.2)), (1.3, top(rimR36, 1.2)))],
+      "Both balls fall into a pit with a bumper at its bottom, which throws them out over the rims.",
+      "A shallow V laid across the two rims, over the bumper: the balls land on it and roll together.")
