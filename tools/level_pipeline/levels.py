@@ -282,3 +282,23 @@ level(36, (-0.6, 3.0), (0.6, 2.2),
               (0.95, top(rimR36, 1.2)), (1.3, top(rimR36, 1.2)))],
       "Both balls fall into a pit with a bumper at its bottom, which throws them out over the rims.",
       "A shallow V laid across the two rims, over the bumper: the balls land on it and roll together.")
+
+# Pack 7: two problems in one level, and two or three strokes to solve them. The first
+# stroke starts everything moving; the levels leave time for the next.
+
+slope37, ledge37 = ob("PlatformLong", -1.4, 0.4, -12), ob("PlatformShort", 1.75, -0.3)
+level(37, (-2.3, 1.05), (-1.0, 0.78),
+      [slope37, ledge37, ob("Lava", 0, -4.6, 0, 2, 1), ob("Spikes", 1.8, -4.7, 0, 1.5, 1)],
+      [stroke((-0.45, top(slope37, -0.45)), (1.3, top(ledge37, 1.3))),
+       stroke((2.2, 0.75), (2.2, top(ledge37, 2.2)), (1.6, top(ledge37, 1.6)), wait=6)],
+      "Both balls roll down a slope towards a gap over lava, and beyond it a short ledge ends in nothing.",
+      "Two strokes: a bridge from the slope to the ledge, then a wall at the far end of the ledge. The blue ball crosses and stops at the wall; the pink one runs into it.")
+
+floor39, ledge39 = ob("PlatformShort", -1.7, -1.5), ob("PlatformShort", 1.9, -1.7)
+level(38, (-2.15, 1.0), (2.2, -1.25),
+      [floor39, ledge39, ob("Pillar", -0.6, -2.55), ob("Spikes", 0, -4.7, 0, 4, 1), ob("Block", 2.75, -1.2, 0, 0.2, 0.7)],
+      [stroke((-2.4, top(floor39, -2.4)), (-1.45, top(floor39, -1.45)), (-2.4, top(floor39, -2.4) + 0.8),
+              (-2.4, top(floor39, -2.4) + 0.08)),
+       stroke((-0.85, -1.43), (1.45, -1.43), wait=6)],
+      "The pink ball lands on a flat ledge and stays there; beyond it a gap separates it from the blue ball's lower ledge.",
+      "Two strokes: a wedge where the pink ball lands, to set it rolling, and a bridge a step down, from the pillar to the blue ball's ledge.")
