@@ -302,3 +302,38 @@ level(38, (-2.15, 1.0), (2.2, -1.25),
        stroke((-0.85, -1.43), (1.45, -1.43), wait=6)],
       "The pink ball lands on a flat ledge and stays there; beyond it a gap separates it from the blue ball's lower ledge.",
       "Two strokes: a wedge where the pink ball lands, to set it rolling, and a bridge a step down, from the pillar to the blue ball's ledge.")
+
+shelf39, pillar39, ledge39b = ob("PlatformShort", -1.9, 1.2), ob("Pillar", -0.6, -0.9), ob("PlatformShort", 1.9, -1.8)
+level(39, (-2.3, 2.6), (2.2, -1.35),
+      [shelf39, pillar39, ledge39b, ob("Spikes", 0, -4.7, 0, 4, 1), ob("Block", 2.75, -1.3, 0, 0.2, 0.7)],
+      [stroke((-2.6, top(shelf39, -2.6)), (-1.55, top(shelf39, -1.55)), (-2.6, top(shelf39, -2.6) + 0.5),
+              (-2.6, top(shelf39, -2.6) + 0.08)),
+       stroke((-0.85, 0.22), (-0.5, 0.22), (1.5, top(ledge39b, 1.5)), wait=4)],
+      "The pink ball lands on a flat shelf high on the left and stays; far below on the right waits the blue ball.",
+      "Two strokes, quickly: a wedge on the shelf to set the pink ball rolling, then a slide from the pillar down to the blue ball's ledge, before the pink ball drops past it.")
+
+slope40, rimL40, rimR40 = ob("PlatformLong", -1.6, 0.2, -10), ob("Pillar", 0.7, -2.4), ob("Pillar", 2.5, -2.4)
+level(40, (-2.8, 0.7), (1.6, 2.2),
+      [slope40, rimL40, rimR40, ob("Spikes", 0.5, -4.7, 0, 3, 1)],
+      [stroke((0.6, top(rimL40, 0.7)), (0.95, -0.9), (1.6, -1.8), (2.25, -0.9), (2.6, top(rimR40, 2.5))),
+       stroke((-0.5, top(slope40, -0.5)), (0.75, top(rimL40, 0.7) + 0.1), wait=4)],
+      "The blue ball drops between two pillars into the spikes; the pink ball rolls down a slope that stops short of them.",
+      "Two strokes: a cup across the pillars for the blue ball, then a bridge from the slope to the cup's rim, so the pink ball rolls into the cup.")
+
+s1_41, s2_41, s3_41 = ob("PlatformShort", -2.3, 1.6, -12, 0.8, 1), ob("PlatformShort", 0.0, 0.5, -12, 0.8, 1), ob("PlatformShort", 2.3, -0.6, 0, 0.8, 1)
+level(41, (-1.85, 2.6), (2.4, -0.15),
+      [s1_41, s2_41, s3_41, ob("Lava", -1.0, -4.6, 0, 1, 1), ob("Lava", 1.0, -4.6, 0, 1, 1)],
+      [stroke((-2.2, top(s1_41, -2.2)), (-1.72, top(s1_41, -1.72)), (-0.35, top(s2_41, -0.35))),
+       stroke((0.1, top(s2_41, 0.1)), (0.58, top(s2_41, 0.58)), (1.95, top(s3_41, 1.95)), wait=4)],
+      "Three steps down to the blue ball, with a gap after each of the first two; the pink ball drops onto the end of the first.",
+      "Two bridges, one over each gap, drawn one after the other while the pink ball rolls down the first step.")
+
+s1_42, s2_42, s3_42 = ob("PlatformShort", -2.2, 1.6, 0, 0.9, 1), ob("PlatformShort", 0.0, 0.1, -12, 0.8, 1), ob("PlatformShort", 2.3, -1.0, 0, 0.8, 1)
+level(42, (-2.45, 2.9), (2.4, -0.55),
+      [s1_42, s2_42, s3_42, ob("Lava", -1.0, -4.6, 0, 1, 1), ob("Spikes", 1.2, -4.7, 0, 1, 1)],
+      [stroke((-2.75, top(s1_42, -2.75)), (-1.95, top(s1_42, -1.95)), (-2.75, top(s1_42, -2.75) + 0.6),
+              (-2.75, top(s1_42, -2.75) + 0.08)),
+       stroke((-1.65, top(s1_42, -1.65) - 0.02), (-0.35, top(s2_42, -0.35)), wait=4),
+       stroke((0.1, top(s2_42, 0.1)), (0.48, top(s2_42, 0.48)), (1.95, top(s3_42, 1.95)), wait=4)],
+      "The pink ball lands on a flat step and stays; two more steps lead down to the blue ball, each after a gap.",
+      "Three strokes: a wedge to set the pink ball rolling, then a bridge over each gap, drawn while it rolls.")
