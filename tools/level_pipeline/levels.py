@@ -337,3 +337,15 @@ level(42, (-2.45, 2.9), (2.4, -0.55),
        stroke((0.1, top(s2_42, 0.1)), (0.48, top(s2_42, 0.48)), (1.95, top(s3_42, 1.95)), wait=4)],
       "The pink ball lands on a flat step and stays; two more steps lead down to the blue ball, each after a gap.",
       "Three strokes: a wedge to set the pink ball rolling, then a bridge over each gap, drawn while it rolls.")
+
+# Pack 8: timing. The first stroke sets the balls moving, and the second can only be drawn
+# once they have moved: it must go where a ball hung a moment ago.
+
+pillar43, rimL43, rimR43 = ob("Pillar", -1.8, -0.2, 0, 1, 1.2), ob("Pillar", -0.1, -2.2), ob("Pillar", 1.5, -2.2)
+level(43, (-1.5, 4.3), (0.4, -0.45),
+      [pillar43, rimL43, rimR43, ob("Spikes", 0, -4.7, 0, 4, 1)],
+      [stroke((-0.25, top(rimL43, -0.1)), (0.08, top(rimL43, -0.1)), (0.7, -1.8), (1.32, top(rimR43, 1.5)),
+              (1.65, top(rimR43, 1.5))),
+       stroke((-2.05, top(pillar43, -1.8)), (-1.62, top(pillar43, -1.8)), (0.32, -0.98), wait=4)],
+      "The blue ball hangs right where a slide would have to go; the pink ball hangs high above a pillar.",
+      "First a cup across the two low pillars, which lets both balls go; the blue ball drops into it. Then, at once, a slide from the pillar through the place the blue ball left: the pink ball lands on it and rolls into the cup.")
