@@ -349,3 +349,40 @@ level(43, (-1.5, 4.3), (0.4, -0.45),
        stroke((-2.05, top(pillar43, -1.8)), (-1.62, top(pillar43, -1.8)), (0.32, -0.98), wait=4)],
       "The blue ball hangs right where a slide would have to go; the pink ball hangs high above a pillar.",
       "First a cup across the two low pillars, which lets both balls go; the blue ball drops into it. Then, at once, a slide from the pillar through the place the blue ball left: the pink ball lands on it and rolls into the cup.")
+
+def cup_and_slide(n, side, drop, gap, hazard, extra, idea, solution):
+    """The pattern of level 43, placed on `side` (1 or -1): a high pillar for the pink ball,
+    a cup between two low pillars `gap` apart, the blue ball hanging in the slide's way."""
+    m = side
+    px = -1.8 * m
+    rl, rr = (-0.1 * m, (-0.1 + gap) * m)
+    lo, hi = (min(rl, rr), max(rl, rr))
+    pillar, rimL, rimR = ob("Pillar", px, -0.2, 0, 1, 1.2), ob("Pillar", lo, -2.2), ob("Pillar", hi, -2.2)
+    mid = (lo + hi) / 2
+    t = top(rimL, lo)
+    cup = stroke((lo - 0.15, t), (lo + 0.18, t), (mid, -1.8), (hi - 0.18, t), (hi + 0.15, t))
+    near = lo if m > 0 else hi
+    slide = stroke((px - 0.25 * m, top(pillar, px)), (px + 0.18 * m, top(pillar, px)),
+                   (near + 0.42 * m, -0.98), wait=4)
+    level(n, (px + 0.3 * m, drop), (near + 0.5 * m, -0.45),
+          [pillar, rimL, rimR, hazard] + extra, [cup, slide], idea, solution)
+
+cup_and_slide(44, -1, 4.0, 1.5, ob("Lava", 0.3, -4.6, 0, 2.2, 1), [ob("Block", 2.3, 3.2, 0, 0.8, 0.4)],
+              "The same trap the other way round, over lava, with a narrower cup.",
+              "A cup across the low pillars first, which drops the blue ball into it; then the slide from the high pillar, through where the blue ball hung.")
+
+cup_and_slide(45, 1, 4.6, 1.9, ob("Spikes", 0.3, -4.7, 0, 3, 1), [ob("Bumper", -2.4, -2.8), ob("Bumper", 2.5, -3.2)],
+              "The pink ball falls from the very top past a pillar; the blue ball hangs in the way of the slide, over a wide gap.",
+              "A wide cup first, to catch the blue ball; then, before the pink ball passes the pillar, the slide through the blue ball's old place.")
+
+cup_and_slide(46, -1, 4.4, 1.7, ob("Lava", 0.5, -4.6, 0, 2.5, 1), [ob("Spikes", -2.2, -4.7, 0, 1, 1), ob("Block", -2.3, 3.0, 0, 0.6, 0.6)],
+              "Over lava and spikes: the blue ball hangs where the pink ball's slide must go.",
+              "The cup for the blue ball, then the slide for the pink one, drawn the moment the blue ball is out of the way.")
+
+cup_and_slide(47, 1, 3.4, 1.6, ob("Lava", 0.6, -4.6, 0, 2.5, 1), [ob("Pillar", 2.7, 0.8, 0, 1, 1.4)],
+              "The pink ball hangs lower this time: little time between the first stroke and its landing.",
+              "The cup for the blue ball, then at once the slide from the pillar, before the pink ball comes down past it.")
+
+cup_and_slide(48, -1, 3.6, 1.8, ob("Spikes", 0.3, -4.7, 0, 3, 1), [ob("Bumper", 0.0, 3.8), ob("Pillar", -2.7, 0.8, 0, 1, 1.4)],
+              "A bumper hangs over the middle; the blue ball again blocks the slide, and the pink ball falls soon after the first stroke.",
+              "Quickly, two strokes: the cup across the low pillars, then the slide through the blue ball's old place.")
