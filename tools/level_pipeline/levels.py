@@ -386,3 +386,13 @@ cup_and_slide(47, 1, 3.4, 1.6, ob("Lava", 0.6, -4.6, 0, 2.5, 1), [ob("Pillar", 2
 cup_and_slide(48, -1, 3.6, 1.8, ob("Spikes", 0.3, -4.7, 0, 3, 1), [ob("Bumper", 0.0, 3.8), ob("Pillar", -2.7, 0.8, 0, 1, 1.4)],
               "A bumper hangs over the middle; the blue ball again blocks the slide, and the pink ball falls soon after the first stroke.",
               "Quickly, two strokes: the cup across the low pillars, then the slide through the blue ball's old place.")
+
+# Pack 9: moving pieces of the catalogue: the seesaw, platforms that travel, turning bars
+# and one-way gates.
+
+pillar49 = ob("Pillar", -1.9, -0.7, 0, 1, 1.2)
+level(49, (-1.62, 2.6), (0.6, -0.95),
+      [pillar49, ob("PlatformMovingSlow", 0.6, -1.5), ob("Lava", 0.3, -4.6, 0, 2.5, 1), ob("Block", 2.3, 3.0, 0, 0.8, 0.4)],
+      [stroke((-2.15, top(pillar49, -1.9)), (-1.72, top(pillar49, -1.9)), (-0.1, -0.9))],
+      "The blue ball rides a platform to and fro over lava; the pink ball drops onto a lone pillar top.",
+      "A slide from the pillar down over the platform's path: the pink ball runs off it onto the moving platform, next to the blue one.")
