@@ -18,7 +18,7 @@ using namespace engine;
 void BM_DecodeBackgroundClip(benchmark::State& state) {
   for (auto _ : state) {
     AudioClip clip = AudioClip::Load("background");  // the last holder frees it each time
-    benchmark::DoNotOptimize(clip.chunk());
+    benchmark::DoNotOptimize(clip.samples());
   }
 }
 BENCHMARK(BM_DecodeBackgroundClip)->Unit(benchmark::kMillisecond);

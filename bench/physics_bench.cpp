@@ -23,6 +23,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
@@ -133,11 +134,11 @@ void BM_PhysicsStepOursVsRaw(benchmark::State& state) {
     Engine engine;
     BuildObstacles();
     BuildStrokes();
-    PhysicsWorld& ours = PhysicsWorld::Get();
+    PhysicsWorld& ours = PhysicsWorld::GetOrAdd();
     ours.Flush();
-    std::unique_ptr<b2World> raw = CopyWorld(ours.world());
-    std::unique_ptr<b2World> twin = control ? CopyWorld(ours.world()) : nullptr;
-    b2World& first = control ? *twin : ours.world();
+    std::unique_ptr<b2World> raw = CopyWorld(Box2DWorld(ours));
+    std::unique_ptr<b2World> twin = control ? CopyWorld(Box2DWorld(ours)) : nullptr;
+    b2World& first = control ? *twin : Box2DWorld(ours);
     state.ResumeTiming();
 
     // Ten steps of one, then ten of the other, taking turns at going first: a change in

@@ -1,12 +1,12 @@
 #include "engine/audio/audio_clip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <map>
 #include <system_error>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/detail/audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
 
@@ -94,6 +94,6 @@ const std::string& AudioClip::name() const {
   return data_ ? data_->name : none;
 }
 float AudioClip::length() const { return data_ ? data_->length : 0; }
-Mix_Chunk* AudioClip::chunk() const { return data_ ? data_->chunk : nullptr; }
+AudioSamples* AudioClip::samples() const { return data_ ? ToSamples(data_->chunk) : nullptr; }
 
 }  // namespace engine

@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-struct Mix_Chunk;
-
 namespace engine {
+
+// Samples decoded for the audio device; opaque outside the audio backend.
+struct AudioSamples;
 
 class AudioClip {
  public:
@@ -28,7 +29,7 @@ class AudioClip {
   float length() const;
   // The decoded samples, or nullptr when the device is closed (the clip still has its
   // length, so timing built on it holds without sound).
-  Mix_Chunk* chunk() const;
+  AudioSamples* samples() const;
 
   friend bool operator==(const AudioClip& a, const AudioClip& b) { return a.data_ == b.data_; }
 

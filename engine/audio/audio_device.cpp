@@ -1,12 +1,12 @@
 #include "engine/audio/audio_device.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "engine/audio/detail/audio_backend.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -73,7 +73,8 @@ bool AudioDevice::isOpen() { return state == DeviceState::Open; }
 const std::string& AudioDevice::driverName() { return driver; }
 int AudioDevice::frequency() { return deviceFrequency; }
 
-AudioDevice::Voice AudioDevice::Play(Mix_Chunk* chunk, bool loop, float volume) {
+AudioDevice::Voice AudioDevice::Play(AudioSamples* samples, bool loop, float volume) {
+  Mix_Chunk* chunk = ToMix(samples);
   if (!chunk || !Open()) return {};
   const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= kChannels) return {};
@@ -94,6 +95,9 @@ void AudioDevice::Resume(Voice v) {
 }
 void AudioDevice::Halt(Voice v) {
   if (Valid(v)) Mix_HaltChannel(v.channel);
+}
+void AudioDevice::HaltAll() {
+  if (state == DeviceState::Open) Mix_HaltChannel(-1);
 }
 
 }  // namespace engine

@@ -1,12 +1,11 @@
 #include "engine/physics/collider_2d.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -44,13 +43,28 @@ int ConvexHull(b2Vec2* pts, int n, b2Vec2* hull) {
   return std::max(k - 1, 0);
 }
 
+PhysicsFixture* AddFixture(Collider2D& c, b2Body& body, const b2Shape& shape) {
+  b2FixtureDef def;
+  def.shape = &shape;
+  // Made without density so that Box2D does not recompute the body's mass per fixture;
+  // the world does it once after adding a batch.
+  def.density = 0;
+  def.friction = c.friction();
+  def.restitution = c.bounciness();
+  def.isSensor = c.isTrigger();
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  b2Fixture* f = body.CreateFixture(&def);
+  f->SetDensity(1.0f);
+  return ToHandle(f);
+}
+
 }  // namespace
 
 Collider2D::~Collider2D() {
   if (world_ && fixture_) world_->Detach(*this);
 }
 
-void Collider2D::OnEnable() { PhysicsWorld::Get().QueueCollider(*this); }
+void Collider2D::OnEnable() { PhysicsWorld::GetOrAdd().QueueCollider(*this); }
 
 void Collider2D::OnDisable() {
   if (world_) world_->Detach(*this);
@@ -93,24 +107,7 @@ void Collider2D::SetBounciness(float value) {
   ShapeChanged();
 }
 
-b2Fixture* Collider2D::AddFixture(b2Body& body, const b2Shape& shape) {
-  b2FixtureDef def;
-  def.shape = &shape;
-  // Made without density so that Box2D does not recompute the body's mass per fixture;
-  // the world does it once after adding a batch.
-  def.density = 0;
-  def.friction = friction_;
-  def.restitution = bounciness_;
-  def.isSensor = isTrigger_;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-  b2Fixture* f = body.CreateFixture(&def);
-  f->SetDensity(1.0f);
-  return f;
-}
-
 Transform* Collision2D::transform() const { return gameObject ? &gameObject->transform : nullptr; }
-
-// Box -----------------------------------------------------------------------------------
 
 void BoxCollider2D::SetSize(Vector2 value) {
   if (!std::isfinite(value.x) || !std::isfinite(value.y)) {
@@ -121,20 +118,18 @@ void BoxCollider2D::SetSize(Vector2 value) {
   ShapeChanged();
 }
 
-b2Fixture* BoxCollider2D::Build(b2Body& body, const b2Transform& toBody, Vector2 scale) {
-  const b2Vec2 center = Map(toBody, offset(), scale);
-  const float hx = std::max(std::abs(size_.x * scale.x) * 0.5f, kMinHalfExtent);
-  const float hy = std::max(std::abs(size_.y * scale.y) * 0.5f, kMinHalfExtent);
+PhysicsFixture* BoxCollider2D::Build(const Placement& at) {
+  const b2Vec2 center = Map(at.toBody, offset(), at.scale);
+  const float hx = std::max(std::abs(size_.x * at.scale.x) * 0.5f, kMinHalfExtent);
+  const float hy = std::max(std::abs(size_.y * at.scale.y) * 0.5f, kMinHalfExtent);
   if (!Finite(center) || !std::isfinite(hx) || !std::isfinite(hy)) {
     Debug::LogError("BoxCollider2D on '{}': placement is not finite", name());
     return nullptr;
   }
   b2PolygonShape shape;
-  shape.SetAsBox(hx, hy, center, toBody.q.GetAngle());
-  return AddFixture(body, shape);
+  shape.SetAsBox(hx, hy, center, at.toBody.q.GetAngle());
+  return AddFixture(*this, at.body, shape);
 }
-
-// Circle --------------------------------------------------------------------------------
 
 void CircleCollider2D::SetRadius(float value) {
   if (!std::isfinite(value) || value < 0) {
@@ -145,9 +140,9 @@ void CircleCollider2D::SetRadius(float value) {
   ShapeChanged();
 }
 
-b2Fixture* CircleCollider2D::Build(b2Body& body, const b2Transform& toBody, Vector2 scale) {
-  const b2Vec2 center = Map(toBody, offset(), scale);
-  const float r = std::max(radius_ * std::max(std::abs(scale.x), std::abs(scale.y)), kMinHalfExtent);
+PhysicsFixture* CircleCollider2D::Build(const Placement& at) {
+  const b2Vec2 center = Map(at.toBody, offset(), at.scale);
+  const float r = std::max(radius_ * std::max(std::abs(at.scale.x), std::abs(at.scale.y)), kMinHalfExtent);
   if (!Finite(center) || !std::isfinite(r)) {
     Debug::LogError("CircleCollider2D on '{}': placement is not finite", name());
     return nullptr;
@@ -155,17 +150,15 @@ b2Fixture* CircleCollider2D::Build(b2Body& body, const b2Transform& toBody, Vect
   b2CircleShape shape;
   shape.m_p = center;
   shape.m_radius = r;
-  return AddFixture(body, shape);
+  return AddFixture(*this, at.body, shape);
 }
-
-// Polygon -------------------------------------------------------------------------------
 
 void PolygonCollider2D::SetPoints(std::vector<Vector2> value) {
   points_ = std::move(value);
   ShapeChanged();
 }
 
-b2Fixture* PolygonCollider2D::Build(b2Body& body, const b2Transform& toBody, Vector2 scale) {
+PhysicsFixture* PolygonCollider2D::Build(const Placement& at) {
   const int n = static_cast<int>(points_.size());
   if (n < 3 || n > b2_maxPolygonVertices) {
     Debug::LogError("PolygonCollider2D on '{}': needs 3 to {} points, has {}", name(),
@@ -175,7 +168,7 @@ b2Fixture* PolygonCollider2D::Build(b2Body& body, const b2Transform& toBody, Vec
   b2Vec2 welded[b2_maxPolygonVertices];
   int count = 0;
   for (Vector2 p : points_) {
-    const b2Vec2 v = Map(toBody, p + offset(), scale);
+    const b2Vec2 v = Map(at.toBody, p + offset(), at.scale);
     if (!Finite(v)) {
       Debug::LogError("PolygonCollider2D on '{}': points must be finite", name());
       return nullptr;
@@ -195,7 +188,7 @@ b2Fixture* PolygonCollider2D::Build(b2Body& body, const b2Transform& toBody, Vec
   }
   b2PolygonShape shape;
   shape.Set(hull, m);
-  return AddFixture(body, shape);
+  return AddFixture(*this, at.body, shape);
 }
 
 }  // namespace engine

@@ -11,15 +11,14 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
-class b2Body;
-class b2Fixture;
-struct b2Transform;
-class b2Shape;
-
 namespace engine {
 
 class PhysicsWorld;
 class RigidBody2D;
+// A body and a fixture (one shape on a body) as the physics backend keeps them; opaque
+// outside it.
+struct PhysicsBody;
+struct PhysicsFixture;
 
 class Collider2D : public Behaviour {
  public:
@@ -45,13 +44,15 @@ class Collider2D : public Behaviour {
   void OnDestroy() override;
 
  protected:
+  // Where a shape goes: the body, the map of the object's unscaled local frame into the
+  // body's frame, and the object's lossy scale. Defined in detail/physics_backend.h.
+  struct Placement;
+
   // Marks the shape for a rebuild after a setter changed it.
   void ShapeChanged();
-  // Adds this collider's shape to `body`; `toBody` maps the object's unscaled local frame
-  // into the body's frame and `scale` is the object's lossy scale. Returns nullptr (after
-  // logging) when the shape cannot be built.
-  virtual b2Fixture* Build(b2Body& body, const b2Transform& toBody, Vector2 scale) = 0;
-  b2Fixture* AddFixture(b2Body& body, const b2Shape& shape);
+  // Adds this collider's shape as placed. Returns nullptr (after logging) when the shape
+  // cannot be built.
+  virtual PhysicsFixture* Build(const Placement& at) = 0;
 
  private:
   friend class PhysicsWorld;
@@ -62,15 +63,15 @@ class Collider2D : public Behaviour {
 
   // Kept by PhysicsWorld.
   PhysicsWorld* world_ = nullptr;
-  b2Fixture* fixture_ = nullptr;
-  b2Body* staticBody_ = nullptr;  // own body while no RigidBody2D is above
+  PhysicsFixture* fixture_ = nullptr;
+  PhysicsBody* staticBody_ = nullptr;  // own body while no RigidBody2D is above
   RigidBody2D* body_ = nullptr;
-  int listIndex_ = -1;            // in the body's colliders, or the world's static ones
-  uint64_t placedChain_ = 0;      // fingerprint of the transforms up to the host when placed
+  int listIndex_ = -1;                 // in the body's colliders, or the world's static ones
+  uint64_t placedChain_ = 0;           // fingerprint of the transforms up to the host when placed
   Vector3 placedScale_{1, 1, 1};
   bool queued_ = false;
   bool rebuild_ = false;
-  bool invalid_ = false;          // the last build failed; retried after the next change
+  bool invalid_ = false;               // the last build failed; retried after the next change
 };
 
 class BoxCollider2D : public Collider2D {
@@ -79,7 +80,7 @@ class BoxCollider2D : public Collider2D {
   void SetSize(Vector2 value);
 
  protected:
-  b2Fixture* Build(b2Body& body, const b2Transform& toBody, Vector2 scale) override;
+  PhysicsFixture* Build(const Placement& at) override;
 
  private:
   Vector2 size_{1, 1};
@@ -91,7 +92,7 @@ class CircleCollider2D : public Collider2D {
   void SetRadius(float value);
 
  protected:
-  b2Fixture* Build(b2Body& body, const b2Transform& toBody, Vector2 scale) override;
+  PhysicsFixture* Build(const Placement& at) override;
 
  private:
   float radius_ = 0.5f;
@@ -105,7 +106,7 @@ class PolygonCollider2D : public Collider2D {
   void SetPoints(std::vector<Vector2> value);
 
  protected:
-  b2Fixture* Build(b2Body& body, const b2Transform& toBody, Vector2 scale) override;
+  PhysicsFixture* Build(const Placement& at) override;
 
  private:
   std::vector<Vector2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};

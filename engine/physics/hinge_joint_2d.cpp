@@ -7,17 +7,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/detail/joints.h"
-#include "engine/physics/physics_world.h"
-#include "engine/physics/rigid_body_2d.h"
+#include "engine/physics/detail/physics_backend.h"
 
 namespace engine {
-
-namespace {
-
-b2World& WorldOf(PhysicsWorld& w) { return w.world(); }
-b2Body* BodyOf(const RigidBody2D& rb) { return rb.box2dBody(); }
-
-}  // namespace
 
 // Box2D's side of a hinge. The joint's user data points here, so the world can tell us when
 // Box2D drops the joint with one of its bodies.
@@ -81,10 +73,10 @@ void HingeJoint2D::OnDisable() { Unform(); }
 void HingeJoint2D::OnDestroy() { Unform(); }
 
 void HingeJoint2D::Form() {
-  PhysicsWorld& physics = PhysicsWorld::Get();
+  PhysicsWorld& physics = PhysicsWorld::GetOrAdd();
   physics.Flush();
   RigidBody2D* own = gameObject()->GetComponent<RigidBody2D>();
-  b2Body* host = own ? BodyOf(*own) : nullptr;
+  b2Body* host = own ? Box2DBody(*own) : nullptr;
   if (!host) {
     if (!own && !state_->reportedNoBody) {
       Debug::LogError("HingeJoint2D on '{}': the object has no RigidBody2D to pin", name());
@@ -92,11 +84,11 @@ void HingeJoint2D::Form() {
     }
     return;
   }
-  b2World& world = WorldOf(physics);
+  b2World& world = Box2DWorld(physics);
   b2Body* other = nullptr;
   if (wantsConnection_) {
     RigidBody2D* c = connected_.Get();
-    other = c ? BodyOf(*c) : nullptr;
+    other = c ? Box2DBody(*c) : nullptr;
     if (!other || other == host) return;
   } else {
     if (!state_->ground) {

@@ -8,7 +8,7 @@ namespace engine {
 RigidBody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance) {
-  return PhysicsWorld::Get().Raycast(origin, direction, distance);
+  return PhysicsWorld::GetOrAdd().Raycast(origin, direction, distance);
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/physics/physics_world.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/detail/joints.h"
+#include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/rigid_body_2d.h"
 
 namespace engine {
@@ -54,7 +53,7 @@ b2BodyType ToBox2D(RigidbodyType2D t) {
 // making the body moves it over.
 RigidBody2D* NearestBody(const Collider2D& c) {
   for (const GameObject* o = c.gameObject(); o; o = o->parent())
-    if (RigidBody2D* rb = o->GetComponent<RigidBody2D>()) return rb->box2dBody() ? rb : nullptr;
+    if (RigidBody2D* rb = o->GetComponent<RigidBody2D>()) return Box2DBody(*rb) ? rb : nullptr;
   return nullptr;
 }
 
@@ -70,16 +69,16 @@ template <typename T> void PhysicsWorld::SwapRemove(std::vector<T*>& list, T* it
 
 struct PhysicsWorld::Listener : b2ContactListener {
   explicit Listener(PhysicsWorld& w) : world(w) {}
-  void BeginContact(b2Contact* contact) override { world.BeginContact(contact); }
-  void EndContact(b2Contact* contact) override { world.EndContact(contact); }
+  void BeginContact(b2Contact* contact) override { world.BeginContact(ToHandle(contact)); }
+  void EndContact(b2Contact* contact) override { world.EndContact(ToHandle(contact)); }
   PhysicsWorld& world;
 };
 
 PhysicsWorld::PhysicsWorld()
-    : world_(std::make_unique<b2World>(b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y))),
+    : impl_(std::make_unique<Impl>(b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y))),
       listener_(std::make_unique<Listener>(*this)) {
-  world_->SetContactListener(listener_.get());
-  world_->SetDestructionListener(detail::JointListener());
+  impl_->world.SetContactListener(listener_.get());
+  impl_->world.SetDestructionListener(detail::JointListener());
   pairOf_.reserve(1024);
 }
 
@@ -100,13 +99,11 @@ PhysicsWorld::~PhysicsWorld() {
     c->staticBody_ = nullptr;
     c->world_ = nullptr;
   }
-  detail::ForgetJoints(*world_);
-  world_->SetContactListener(nullptr);
+  detail::ForgetJoints(impl_->world);
+  impl_->world.SetContactListener(nullptr);
 }
 
-PhysicsWorld& PhysicsWorld::Get() { return *Engine::Get().GetOrAddSystem<PhysicsWorld>(); }
-
-// Queue -------------------------------------------------------------------------------
+PhysicsWorld& PhysicsWorld::GetOrAdd() { return *Engine::Get().GetOrAddSystem<PhysicsWorld>(); }
 
 void PhysicsWorld::QueueBody(RigidBody2D& rb) {
   rb.world_ = this;
@@ -129,7 +126,7 @@ void PhysicsWorld::QueueMass(RigidBody2D& rb) {
 }
 
 void PhysicsWorld::Flush() {
-  if (flushing_ || world_->IsLocked()) return;
+  if (flushing_ || impl_->world.IsLocked()) return;
   if (pendingBodies_.empty() && pendingColliders_.empty() && pendingMass_.empty()) return;
   flushing_ = true;
   // Bodies first, so the colliders queued with them land on them directly.
@@ -147,8 +144,6 @@ void PhysicsWorld::Flush() {
   pendingMass_.clear();
   flushing_ = false;
 }
-
-// Bodies --------------------------------------------------------------------------------
 
 void PhysicsWorld::CreateBody(RigidBody2D& rb) {
   if (rb.gameObject()->GetComponent<RigidBody2D>() != &rb) {
@@ -168,7 +163,7 @@ void PhysicsWorld::CreateBody(RigidBody2D& rb) {
   def.gravityScale = rb.gravityScale_;
   def.enabled = rb.simulated_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
-  rb.body_ = world_->CreateBody(&def);
+  rb.body_ = ToHandle(impl_->world.CreateBody(&def));
   rb.listIndex_ = static_cast<int>(bodies_.size());
   bodies_.push_back(&rb);
   rb.syncedChain_ = ChainVersion(t);
@@ -190,7 +185,7 @@ void PhysicsWorld::CreateBody(RigidBody2D& rb) {
 
 void PhysicsWorld::RemoveBody(RigidBody2D& rb) {
   if (!rb.body_) return;
-  assert(!world_->IsLocked());
+  assert(!impl_->world.IsLocked());
   // Its colliders may fall back to a body further up, or become static.
   for (Collider2D* c : rb.colliders_) {
     c->fixture_ = nullptr;
@@ -200,14 +195,14 @@ void PhysicsWorld::RemoveBody(RigidBody2D& rb) {
   }
   rb.colliders_.clear();
   ++removals_;
-  world_->DestroyBody(rb.body_);
+  impl_->world.DestroyBody(ToBox2D(rb.body_));
   rb.body_ = nullptr;
   SwapRemove(bodies_, &rb, rb.listIndex_);
 }
 
 void PhysicsWorld::UpdateMass(RigidBody2D& rb) {
   rb.massQueued_ = false;
-  b2Body* b = rb.body_;
+  b2Body* b = ToBox2D(rb.body_);
   if (!b) return;
   if (b->GetType() == b2_dynamicBody) {
     b->ResetMassData();
@@ -244,8 +239,9 @@ void PhysicsWorld::PushPose(RigidBody2D& rb) {
   Transform& t = rb.transform();
   const Vector3 p = t.position();
   const float angle = ZRadians(t.rotation());
-  rb.body_->SetTransform(b2Vec2(p.x, p.y), angle);
-  if (rb.body_->GetType() == b2_dynamicBody) rb.body_->SetAwake(true);
+  b2Body* body = ToBox2D(rb.body_);
+  body->SetTransform(b2Vec2(p.x, p.y), angle);
+  if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
   rb.writtenX_ = p.x;
   rb.writtenY_ = p.y;
   rb.writtenAngle_ = angle;
@@ -259,8 +255,6 @@ void PhysicsWorld::PushPose(RigidBody2D& rb) {
     }
   }
 }
-
-// Colliders ---------------------------------------------------------------------------
 
 void PhysicsWorld::Resolve(Collider2D& c) {
   c.queued_ = false;
@@ -280,13 +274,12 @@ void PhysicsWorld::Attach(Collider2D& c, RigidBody2D* rb) {
   Transform& t = c.transform();
   const Vector3 s3 = t.lossyScale();
   const Vector2 scale{s3.x, s3.y};
-  b2Fixture* fixture = nullptr;
+  PhysicsFixture* fixture = nullptr;
   if (rb) {
     // The body must sit where its object is before a child is placed relative to it.
     if (ChainVersion(rb->transform()) != rb->syncedChain_) PushPose(*rb);
-    b2Body& body = *rb->body_;
-    const b2Transform toBody = b2MulT(body.GetTransform(), WorldFrame(t));
-    fixture = c.Build(body, toBody, scale);
+    b2Body& body = *ToBox2D(rb->body_);
+    fixture = c.Build({body, b2MulT(body.GetTransform(), WorldFrame(t)), scale});
     if (fixture) {
       c.body_ = rb;
       c.listIndex_ = static_cast<int>(rb->colliders_.size());
@@ -300,17 +293,17 @@ void PhysicsWorld::Attach(Collider2D& c, RigidBody2D* rb) {
     const b2Transform frame = WorldFrame(t);
     def.position = frame.p;
     def.angle = frame.q.GetAngle();
-    b2Body* own = world_->CreateBody(&def);
+    b2Body* own = impl_->world.CreateBody(&def);
     b2Transform identity;
     identity.SetIdentity();
-    fixture = c.Build(*own, identity, scale);
+    fixture = c.Build({*own, identity, scale});
     if (fixture) {
-      c.staticBody_ = own;
+      c.staticBody_ = ToHandle(own);
       c.listIndex_ = static_cast<int>(statics_.size());
       statics_.push_back(&c);
       c.placedChain_ = ChainVersion(t);
     } else {
-      world_->DestroyBody(own);
+      impl_->world.DestroyBody(own);
     }
   }
   c.fixture_ = fixture;
@@ -320,22 +313,20 @@ void PhysicsWorld::Attach(Collider2D& c, RigidBody2D* rb) {
 
 void PhysicsWorld::Detach(Collider2D& c) {
   if (!c.fixture_) return;
-  assert(!world_->IsLocked());
+  assert(!impl_->world.IsLocked());
   ++removals_;
   if (RigidBody2D* rb = c.body_) {
-    if (rb->body_) rb->body_->DestroyFixture(c.fixture_);
+    if (rb->body_) ToBox2D(rb->body_)->DestroyFixture(ToBox2D(c.fixture_));
     SwapRemove(rb->colliders_, &c, c.listIndex_);
     QueueMass(*rb);
     c.body_ = nullptr;
   } else if (c.staticBody_) {
-    world_->DestroyBody(c.staticBody_);
+    impl_->world.DestroyBody(ToBox2D(c.staticBody_));
     c.staticBody_ = nullptr;
     SwapRemove(statics_, &c, c.listIndex_);
   }
   c.fixture_ = nullptr;
 }
-
-// The step ----------------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
   for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -366,7 +357,7 @@ void PhysicsWorld::SyncTransforms() {
       continue;
     }
     const b2Transform frame = WorldFrame(t);
-    c.staticBody_->SetTransform(frame.p, frame.q.GetAngle());
+    ToBox2D(c.staticBody_)->SetTransform(frame.p, frame.q.GetAngle());
     c.placedChain_ = chain;
   }
 }
@@ -374,7 +365,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::WritePoses() {
   for (size_t i = 0; i < bodies_.size(); ++i) {
     RigidBody2D& rb = *bodies_[i];
-    b2Body* b = rb.body_;
+    b2Body* b = ToBox2D(rb.body_);
     if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
     const b2Vec2 p = b->GetPosition();
     const float angle = b->GetAngle();
@@ -396,15 +387,14 @@ void PhysicsWorld::OnFixedStep(float dt) {
   Flush();
   SyncTransforms();
   Flush();
-  world_->SetGravity(b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y));
-  world_->Step(dt, kVelocityIterations, kPositionIterations);
+  impl_->world.SetGravity(b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y));
+  impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
   WritePoses();
   Dispatch();
 }
 
-// Contacts ----------------------------------------------------------------------------
-
-void PhysicsWorld::BeginContact(b2Contact* contact) {
+void PhysicsWorld::BeginContact(PhysicsContact* handle) {
+  b2Contact* contact = ToBox2D(handle);
   auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
   auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
   if (!a || !b) return;
@@ -417,18 +407,18 @@ void PhysicsWorld::BeginContact(b2Contact* contact) {
     pairs_.emplace_back();
   }
   Pair& p = pairs_[slot];
-  p.contact = contact;
+  p.contact = handle;
   p.a = a;
   p.b = b;
   ++p.generation;
   p.enterStep = step_;
   p.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
-  pairOf_.emplace(contact, slot);
+  pairOf_.emplace(handle, slot);
   ++touching_;
   events_.push_back({EventKind::Enter, p.a, p.b, slot, p.generation, p.trigger});
 }
 
-void PhysicsWorld::EndContact(b2Contact* contact) {
+void PhysicsWorld::EndContact(PhysicsContact* contact) {
   auto it = pairOf_.find(contact);
   if (it == pairOf_.end()) return;
   const uint32_t slot = it->second;
@@ -452,7 +442,7 @@ void PhysicsWorld::Dispatch() {
     Collider2D* a = e.a.Get();
     Collider2D* b = e.b.Get();
     if (!a || !b) continue;
-    b2Contact* contact = nullptr;
+    PhysicsContact* contact = nullptr;
     if (e.kind == EventKind::Enter) {
       const Pair& p = pairs_[e.slot];
       if (p.contact && p.generation == e.generation) contact = p.contact;
@@ -474,14 +464,15 @@ void PhysicsWorld::Dispatch() {
 namespace {
 
 Vector2 LinearVelocity(const RigidBody2D* rb) {
-  if (!rb || !rb->box2dBody()) return {};
-  b2Vec2 v = rb->box2dBody()->GetLinearVelocity();
+  const b2Body* body = rb ? Box2DBody(*rb) : nullptr;
+  if (!body) return {};
+  b2Vec2 v = body->GetLinearVelocity();
   return {v.x, v.y};
 }
 
 }  // namespace
 
-void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D& b, b2Contact* contact) {
+void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D& b, PhysicsContact* handle) {
   RigidBody2D* ra = a.body_;
   RigidBody2D* rb = b.body_;
   GameObject* objA[2] = {a.gameObject(), ra && ra->gameObject() != a.gameObject() ? ra->gameObject() : nullptr};
@@ -539,7 +530,7 @@ void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D&
   forB.otherRigidbody = rb;
   forA.relativeVelocity = LinearVelocity(rb) - LinearVelocity(ra);
   forB.relativeVelocity = -forA.relativeVelocity;
-  if (contact) {
+  if (b2Contact* contact = ToBox2D(handle)) {
     const int n = contact->GetManifold()->pointCount;
     b2WorldManifold wm;
     contact->GetWorldManifold(&wm);
@@ -564,8 +555,6 @@ void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D&
   sendSide(objA, forA);
   sendSide(objB, forB);
 }
-
-// Queries -----------------------------------------------------------------------------
 
 namespace {
 
@@ -619,7 +608,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
   b2AABB box;
   box.lowerBound = p1 - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = p1 + b2Vec2(1e-4f, 1e-4f);
-  world_->QueryAABB(&inside, box);
+  impl_->world.QueryAABB(&inside, box);
   if (inside.found) {
     hit.collider = reinterpret_cast<Collider2D*>(inside.found->GetUserData().pointer);
     hit.point = origin;
@@ -629,7 +618,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
   const float reach = std::min(distance, kLongestRay);
   if (reach <= 0) return hit;
   ClosestRay ray;
-  world_->RayCast(&ray, p1, b2Vec2(origin.x + dir.x * reach, origin.y + dir.y * reach));
+  impl_->world.RayCast(&ray, p1, b2Vec2(origin.x + dir.x * reach, origin.y + dir.y * reach));
   if (!ray.fixture) return hit;
   hit.collider = reinterpret_cast<Collider2D*>(ray.fixture->GetUserData().pointer);
   hit.point = {ray.point.x, ray.point.y};

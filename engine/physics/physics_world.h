@@ -20,14 +20,12 @@
 #include "engine/core/object.h"
 #include "engine/physics/physics2d.h"
 
-class b2World;
-class b2Body;
-class b2Contact;
-
 namespace engine {
 
 class Collider2D;
 class RigidBody2D;
+// A touching pair as the backend keeps it; opaque outside it.
+struct PhysicsContact;
 
 class PhysicsWorld : public EngineSystem {
  public:
@@ -37,8 +35,8 @@ class PhysicsWorld : public EngineSystem {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  // The current engine's world, made on first use.
-  static PhysicsWorld& Get();
+  // The current engine's world, added when it has none yet.
+  static PhysicsWorld& GetOrAdd();
 
   int order() const override { return -100; }
   // Syncs moved transforms to bodies, steps Box2D, writes poses back, delivers contacts.
@@ -48,18 +46,21 @@ class PhysicsWorld : public EngineSystem {
   void Flush();
   RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance);
 
-  b2World& world() { return *world_; }
   int stepCount() const { return step_; }
   int bodyCount() const { return static_cast<int>(bodies_.size()); }
   int staticColliderCount() const { return static_cast<int>(statics_.size()); }
   int touchingContactCount() const { return touching_; }
+
+  // The backend's world, defined in detail/physics_backend.h for the physics code and its
+  // tests; opaque everywhere else.
+  struct Impl;
 
  private:
   friend class RigidBody2D;
   friend class Collider2D;
   struct Listener;
   struct Pair {
-    b2Contact* contact = nullptr;  // null when the slot is free
+    PhysicsContact* contact = nullptr;  // null when the slot is free
     Ref<Collider2D> a, b;
     uint32_t generation = 0;
     int enterStep = 0;
@@ -88,13 +89,13 @@ class PhysicsWorld : public EngineSystem {
   void SyncTransforms();
   void WritePoses();
 
-  void BeginContact(b2Contact* contact);
-  void EndContact(b2Contact* contact);
+  void BeginContact(PhysicsContact* contact);
+  void EndContact(PhysicsContact* contact);
   void Dispatch();
-  void Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D& b, b2Contact* contact);
+  void Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D& b, PhysicsContact* contact);
   template <typename T> static void SwapRemove(std::vector<T*>& list, T* item, int& index);
 
-  std::unique_ptr<b2World> world_;
+  std::unique_ptr<Impl> impl_;
   std::unique_ptr<Listener> listener_;
   std::vector<RigidBody2D*> bodies_;
   std::vector<Collider2D*> statics_;
@@ -107,7 +108,7 @@ class PhysicsWorld : public EngineSystem {
   // iterates it, so pointer order never decides anything.
   std::vector<Pair> pairs_;
   std::vector<uint32_t> freePairs_;
-  std::unordered_map<b2Contact*, uint32_t> pairOf_;
+  std::unordered_map<PhysicsContact*, uint32_t> pairOf_;
   std::vector<Event> events_;
   std::vector<Event> delivering_;
   int touching_ = 0;

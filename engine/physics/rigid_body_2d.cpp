@@ -1,11 +1,10 @@
 #include "engine/physics/rigid_body_2d.h"
 
-#include <box2d/box2d.h>
-
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -18,7 +17,7 @@ RigidBody2D::~RigidBody2D() {
   if (world_ && body_) world_->RemoveBody(*this);
 }
 
-void RigidBody2D::OnEnable() { PhysicsWorld::Get().QueueBody(*this); }
+void RigidBody2D::OnEnable() { PhysicsWorld::GetOrAdd().QueueBody(*this); }
 
 void RigidBody2D::OnDisable() {
   if (world_) world_->RemoveBody(*this);
@@ -46,12 +45,13 @@ void RigidBody2D::ApplyType() {
     pendingForce_ = pendingImpulse_ = {};
   }
   if (!body_) return;
-  body_->SetType(type_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
-                 : type_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                       : b2_staticBody);
+  b2Body* body = ToBox2D(body_);
+  body->SetType(type_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+                : type_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                      : b2_staticBody);
   if (type_ != RigidbodyType2D::Dynamic) {
-    body_->SetLinearVelocity(b2Vec2_zero);
-    body_->SetAngularVelocity(0);
+    body->SetLinearVelocity(b2Vec2_zero);
+    body->SetAngularVelocity(0);
   }
   world_->UpdateMass(*this);
 }
@@ -59,7 +59,7 @@ void RigidBody2D::ApplyType() {
 void RigidBody2D::SetSimulated(bool value) {
   if (simulated_ == value) return;
   simulated_ = value;
-  if (body_) body_->SetEnabled(value);
+  if (body_) ToBox2D(body_)->SetEnabled(value);
 }
 
 void RigidBody2D::SetUseAutoMass(bool value) {
@@ -89,21 +89,27 @@ void RigidBody2D::SetGravityScale(float value) {
     return;
   }
   gravityScale_ = value;
-  if (body_) body_->SetGravityScale(value);
+  if (body_) ToBox2D(body_)->SetGravityScale(value);
 }
 
 Vector2 RigidBody2D::position() const {
-  if (body_) return {body_->GetPosition().x, body_->GetPosition().y};
+  if (body_) {
+    const b2Vec2 p = ToBox2D(body_)->GetPosition();
+    return {p.x, p.y};
+  }
   return Vector2(transform().position());
 }
 
 float RigidBody2D::rotation() const {
-  if (body_) return body_->GetAngle() * Mathf::Rad2Deg;
+  if (body_) return ToBox2D(body_)->GetAngle() * Mathf::Rad2Deg;
   return transform().rotation().ZDegrees();
 }
 
 Vector2 RigidBody2D::velocity() const {
-  if (body_) return {body_->GetLinearVelocity().x, body_->GetLinearVelocity().y};
+  if (body_) {
+    const b2Vec2 v = ToBox2D(body_)->GetLinearVelocity();
+    return {v.x, v.y};
+  }
   return velocity_;
 }
 
@@ -114,11 +120,11 @@ void RigidBody2D::SetVelocity(Vector2 v) {
   }
   if (type_ == RigidbodyType2D::Static) return;
   velocity_ = v;
-  if (body_) body_->SetLinearVelocity({v.x, v.y});
+  if (body_) ToBox2D(body_)->SetLinearVelocity({v.x, v.y});
 }
 
 float RigidBody2D::angularVelocity() const {
-  if (body_) return body_->GetAngularVelocity() * Mathf::Rad2Deg;
+  if (body_) return ToBox2D(body_)->GetAngularVelocity() * Mathf::Rad2Deg;
   return angularVelocity_;
 }
 
@@ -129,7 +135,7 @@ void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
   }
   if (type_ == RigidbodyType2D::Static) return;
   angularVelocity_ = degreesPerSecond;
-  if (body_) body_->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
+  if (body_) ToBox2D(body_)->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
 }
 
 void RigidBody2D::AddForce(Vector2 force, ForceMode2D mode) {
@@ -142,10 +148,10 @@ void RigidBody2D::AddForce(Vector2 force, ForceMode2D mode) {
     (mode == ForceMode2D::Force ? pendingForce_ : pendingImpulse_) += force;
     return;
   }
-  if (mode == ForceMode2D::Force) body_->ApplyForceToCenter({force.x, force.y}, true);
-  else body_->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+  if (mode == ForceMode2D::Force) ToBox2D(body_)->ApplyForceToCenter({force.x, force.y}, true);
+  else ToBox2D(body_)->ApplyLinearImpulseToCenter({force.x, force.y}, true);
 }
 
-bool RigidBody2D::IsAwake() const { return body_ && body_->IsAwake(); }
+bool RigidBody2D::IsAwake() const { return body_ && ToBox2D(body_)->IsAwake(); }
 
 }  // namespace engine

@@ -9,12 +9,12 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
-class b2Body;
-
 namespace engine {
 
 class Collider2D;
 class PhysicsWorld;
+// A body as the physics backend keeps it; opaque outside it.
+struct PhysicsBody;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
@@ -58,7 +58,6 @@ class RigidBody2D : public Component {
   bool IsAwake() const;
   // The colliders that are fixtures of this body now.
   const std::vector<Collider2D*>& attachedColliders() const { return colliders_; }
-  b2Body* box2dBody() const { return body_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -80,7 +79,7 @@ class RigidBody2D : public Component {
 
   // Kept by PhysicsWorld.
   PhysicsWorld* world_ = nullptr;
-  b2Body* body_ = nullptr;
+  PhysicsBody* body_ = nullptr;
   std::vector<Collider2D*> colliders_;
   int listIndex_ = -1;
   bool queued_ = false;

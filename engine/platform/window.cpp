@@ -1,13 +1,16 @@
 #include "engine/platform/window.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/detail/sdl_input_source.h"
+#include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
-#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -21,7 +24,7 @@ constexpr int kH = RenderSystem::kScreenHeight;
 // as headless runs, whatever the window's size.
 class WindowBackend : public RenderBackend {
  public:
-  explicit WindowBackend(SDL_Window* window) : window_(window) {
+  explicit WindowBackend(SDL_Window* window) {
     renderer_ = SDL_CreateRenderer(window, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
@@ -55,14 +58,14 @@ class WindowBackend : public RenderBackend {
     SDL_RenderClear(renderer_);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const SDL_Rect dst = Letterbox::Fit(w, h, kW, kH).Destination(kW, kH);
+    const PixelRect place = Letterbox::Fit(w, h, kW, kH).Destination(kW, kH);
+    const SDL_Rect dst{place.x, place.y, place.width, place.height};
     SDL_RenderCopy(renderer_, screen_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, screen_);
   }
 
  private:
-  SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screen_ = nullptr;
   bool vsync_ = false;
@@ -84,7 +87,7 @@ Vector2 Letterbox::ToScreen(float windowX, float windowY, int screenHeight) cons
   return {(windowX - offsetX) / scale, static_cast<float>(screenHeight) - (windowY - offsetY) / scale};
 }
 
-SDL_Rect Letterbox::Destination(int screenWidth, int screenHeight) const {
+PixelRect Letterbox::Destination(int screenWidth, int screenHeight) const {
   return {static_cast<int>(std::lround(offsetX)), static_cast<int>(std::lround(offsetY)),
           static_cast<int>(std::lround(screenWidth * scale)), static_cast<int>(std::lround(screenHeight * scale))};
 }
@@ -100,6 +103,45 @@ void SdlInputSource::Poll(InputSystem& input) {
   while (SDL_PollEvent(&e)) Handle(e, input);
 }
 
+void SdlInputSource::SetTextInputActive(bool active) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (active) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+bool SdlInputSource::HandleText(const SDL_Event& e, InputSystem& input) {
+  // Escape that cancelled an edit must not also reach the game as the back key.
+  if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_ESCAPE && swallowEscapeUp_) {
+    swallowEscapeUp_ = false;
+    return true;
+  }
+  TextSink* sink = input.textSink();
+  if (!sink || !sink->WantsText()) return false;
+  switch (e.type) {
+    case SDL_TEXTINPUT: sink->OnTextInput(e.text.text); return true;
+    case SDL_TEXTEDITING: sink->OnComposition(e.edit.text, e.edit.start); return true;
+    case SDL_KEYDOWN: {
+      EditKey key;
+      switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE: key = EditKey::Backspace; break;
+        case SDLK_DELETE: key = EditKey::Delete; break;
+        case SDLK_LEFT: key = EditKey::Left; break;
+        case SDLK_RIGHT: key = EditKey::Right; break;
+        case SDLK_HOME: key = EditKey::Home; break;
+        case SDLK_END: key = EditKey::End; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key = EditKey::Return; break;
+        case SDLK_ESCAPE: key = EditKey::Escape; break;
+        default: return false;
+      }
+      const bool taken = sink->OnEditKey(key);
+      if (taken && key == EditKey::Escape) swallowEscapeUp_ = true;
+      return taken;
+    }
+    default: return false;
+  }
+}
+
 void SdlInputSource::Handle(const SDL_Event& e, InputSystem& input) {
   using K = RawInputEvent::Kind;
   auto pause = [&](bool p) {
@@ -107,8 +149,7 @@ void SdlInputSource::Handle(const SDL_Event& e, InputSystem& input) {
     paused_ = p;
     Application::NotifyPause(p);
   };
-  // Typing into a focused input field (text, composition, editing keys) goes to the UI.
-  if (EventSystem* ui = EventSystem::current(); ui && ui->HandleSdlEvent(e)) return;
+  if (HandleText(e, input)) return;
   switch (e.type) {
     case SDL_QUIT: Application::Quit(); break;
     case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
@@ -185,9 +226,9 @@ int RunWindowed(const WindowOptions& options) {
     const bool vsync = backend->vsync();
     if (!backend->renderer()) rc = 1;
     engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    engine.input().SetSource(std::make_unique<SdlInputSource>(window));
-    if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
+    engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<SdlInputSource>(window));
     if (options.onStart) options.onStart(engine);
+    if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();

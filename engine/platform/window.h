@@ -1,17 +1,14 @@
 #pragma once
 
-#include <functional>
-
-// The desktop window: SDL2 with an accelerated renderer, the 1080 × 1920 screen scaled to
-// fit and letterboxed, and SDL's mouse, touch, keys and window events fed to the engine.
-
-#include <SDL.h>
+// The desktop window: the 1080 × 1920 screen drawn with an accelerated renderer, scaled to
+// fit and letterboxed, and the window's mouse, touch, keys and events fed to the engine.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/math.h"
-#include "engine/input/input.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -25,27 +22,8 @@ struct Letterbox {
   static Letterbox Fit(int windowWidth, int windowHeight, int screenWidth = 1080, int screenHeight = 1920);
   // Window coordinates (origin top left) to screen coordinates (origin bottom left).
   Vector2 ToScreen(float windowX, float windowY, int screenHeight = 1920) const;
-  SDL_Rect Destination(int screenWidth = 1080, int screenHeight = 1920) const;
-};
-
-// Mouse (left button) and the first finger as the primary pointer, Escape and the Android
-// back key as the back key, window close as quit, minimise/restore and the mobile
-// background/foreground events as pause/resume.
-class SdlInputSource : public InputSource {
- public:
-  explicit SdlInputSource(SDL_Window* window) : window_(window) {}
-  void Poll(InputSystem& input) override;
-  // One event; public so tests can feed events without a display.
-  void Handle(const SDL_Event& event, InputSystem& input);
-
- private:
-  Vector2 ToScreen(float windowX, float windowY) const;
-
-  SDL_Window* window_;
-  SDL_FingerID finger_ = 0;
-  bool fingerDown_ = false;
-  bool mouseDown_ = false;
-  bool paused_ = false;
+  // The screen's place in the window, in window pixels.
+  PixelRect Destination(int screenWidth = 1080, int screenHeight = 1920) const;
 };
 
 struct WindowOptions {
@@ -56,7 +34,8 @@ struct WindowOptions {
   std::filesystem::path screenshot;  // written after the last frame when set
   // > 0: every frame advances exactly this much game time (recordings replay frame by frame).
   float fixedDt = 0;
-  // Called once the engine exists (after firstScene was asked for), and before it goes.
+  // Called once the engine exists (before firstScene is asked for, so that it can register
+  // the scenes), and before it goes.
   std::function<void(Engine&)> onStart;
   std::function<void(Engine&)> onEnd;
 };

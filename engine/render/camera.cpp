@@ -47,7 +47,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 }
 
 void Camera::Render() {
-  if (RenderSystem* rs = RenderSystem::Get()) rs->RenderCamera(*this);
+  if (RenderSystem* rs = RenderSystem::GetOrAddHeadless()) rs->RenderCamera(*this);
 }
 
 }  // namespace engine

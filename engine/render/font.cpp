@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -60,6 +61,19 @@ bool FindLatinAndChineseFace(std::filesystem::path& file, int& index) {
 }
 }  // namespace
 
+struct Font::Faces {
+  Faces(std::filesystem::path f, int index) : file(std::move(f)), faceIndex(index) {}
+  ~Faces() {
+    if (TTF_WasInit())
+      for (auto& [size, face] : sizes) TTF_CloseFont(face);
+  }
+  TTF_Font* At(int pixelSize);
+
+  std::filesystem::path file;
+  int faceIndex;
+  std::vector<std::pair<int, TTF_Font*>> sizes;
+};
+
 struct Font::Cached {
   std::string text;
   int size = 0;
@@ -72,7 +86,8 @@ struct Font::Cached {
   }
 };
 
-Font::Font(std::filesystem::path file, int faceIndex) : file_(std::move(file)), faceIndex_(faceIndex) {}
+Font::Font(std::filesystem::path file, int faceIndex)
+    : file_(std::move(file)), faces_(std::make_unique<Faces>(file_, faceIndex)) {}
 
 Font* Font::Default() {
   static std::unique_ptr<Font> font;
@@ -90,36 +105,35 @@ Font* Font::Default() {
 std::unique_ptr<Font> Font::Open(const std::filesystem::path& file, int faceIndex) {
   if (!EnsureTtf()) return nullptr;
   std::unique_ptr<Font> f(new Font(file, faceIndex));
-  if (!f->At(16)) return nullptr;
+  if (!f->faces_->At(16)) return nullptr;
   return f;
 }
 
 Font::~Font() {
   cache_.clear();
-  if (TTF_WasInit())
-    for (auto& [size, face] : sizes_) TTF_CloseFont(face);
+  faces_.reset();
 }
 
-TTF_Font* Font::At(int pixelSize) {
+TTF_Font* Font::Faces::At(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 512);
-  for (auto& [size, face] : sizes_)
+  for (auto& [size, face] : sizes)
     if (size == pixelSize) return face;
-  TTF_Font* face = TTF_OpenFontIndex(file_.string().c_str(), pixelSize, faceIndex_);
+  TTF_Font* face = TTF_OpenFontIndex(file.string().c_str(), pixelSize, faceIndex);
   if (!face) {
-    Debug::LogError("Cannot open the font {}: {}", file_.string(), TTF_GetError());
+    Debug::LogError("Cannot open the font {}: {}", file.string(), TTF_GetError());
     return nullptr;
   }
-  sizes_.emplace_back(pixelSize, face);
+  sizes.emplace_back(pixelSize, face);
   return face;
 }
 
 bool Font::HasGlyph(char32_t codePoint) {
-  TTF_Font* face = At(16);
+  TTF_Font* face = faces_->At(16);
   return face && TTF_GlyphIsProvided32(face, static_cast<Uint32>(codePoint));
 }
 
 Vector2 Font::Measure(std::string_view utf8, int pixelSize) {
-  TTF_Font* face = At(pixelSize);
+  TTF_Font* face = faces_->At(pixelSize);
   if (!face) return {};
   std::string text(utf8);
   int w = 0, h = 0;
@@ -128,12 +142,12 @@ Vector2 Font::Measure(std::string_view utf8, int pixelSize) {
 }
 
 int Font::LineHeight(int pixelSize) {
-  TTF_Font* face = At(pixelSize);
+  TTF_Font* face = faces_->At(pixelSize);
   return face ? TTF_FontLineSkip(face) : 0;
 }
 
 Font::Cached* Font::Rasterise(std::string_view utf8, int pixelSize) {
-  RenderSystem* rs = RenderSystem::Get();
+  RenderSystem* rs = RenderSystem::GetOrAddHeadless();
   if (!rs || utf8.empty()) return nullptr;
   const uint64_t live = RenderSystem::liveGeneration();
   for (auto& c : cache_)
@@ -141,7 +155,7 @@ Font::Cached* Font::Rasterise(std::string_view utf8, int pixelSize) {
       c->lastUse = ++useClock_;
       return c.get();
     }
-  TTF_Font* face = At(pixelSize);
+  TTF_Font* face = faces_->At(pixelSize);
   if (!face) return nullptr;
   std::string text(utf8);
   // White glyphs; the colour is applied per draw, so one texture serves every colour.
@@ -150,7 +164,7 @@ Font::Cached* Font::Rasterise(std::string_view utf8, int pixelSize) {
     Debug::LogError("Cannot render text: {}", TTF_GetError());
     return nullptr;
   }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(rs->sdl(), s);
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(rs->impl().renderer, s);
   const int w = s->w, h = s->h;
   SDL_FreeSurface(s);
   if (!tex) return nullptr;
@@ -180,7 +194,7 @@ Vector2 Font::Draw(std::string_view utf8, int pixelSize, Color color, Vector2 to
   SDL_SetTextureColorMod(c->texture, sc.r, sc.g, sc.b);
   SDL_SetTextureAlphaMod(c->texture, sc.a);
   const SDL_FRect dst{topLeft.x, topLeft.y, c->width * scale, c->height * scale};
-  SDL_RenderCopyF(rs->sdl(), c->texture, nullptr, &dst);
+  SDL_RenderCopyF(rs->impl().renderer, c->texture, nullptr, &dst);
   return {dst.w, dst.h};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Text for the UI: a TrueType face through SDL_ttf, at any pixel size. The default face is
+// Text for the UI: a TrueType face at any pixel size. The default face is
 // found through fontconfig as one that covers both Latin and Chinese. Rendered strings are
 // kept as textures for a while, so drawing the same label every frame costs one copy.
 
@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "engine/core/math.h"
-
-typedef struct _TTF_Font TTF_Font;
-struct SDL_Texture;
 
 namespace engine {
 
@@ -42,13 +39,12 @@ class Font {
 
  private:
   Font(std::filesystem::path file, int faceIndex);
-  TTF_Font* At(int pixelSize);
+  struct Faces;
   struct Cached;
   Cached* Rasterise(std::string_view utf8, int pixelSize);
 
   std::filesystem::path file_;
-  int faceIndex_;
-  std::vector<std::pair<int, TTF_Font*>> sizes_;
+  std::unique_ptr<Faces> faces_;  // the face opened at each size asked for
   std::vector<std::unique_ptr<Cached>> cache_;
   uint64_t useClock_ = 0;
 };

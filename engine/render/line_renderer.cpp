@@ -4,6 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/detail/line_mesh.h"
+#include "engine/render/detail/render_backend.h"
 
 namespace engine {
 
@@ -60,7 +62,7 @@ bool LineRenderer::Collect(const RenderView& view, float widthScale, float minSp
     const Vector2 px = view.ToPixel(world);
     const float f = static_cast<float>(i) / static_cast<float>(n - 1);
     LinePoint lp{px, 0.5f * widthScale * Mathf::Lerp(startWidth, endWidth, f) * view.pixelsPerUnit,
-                 ToSdlColor(color ? *color : Color::Lerp(startColor, endColor, f) * tint)};
+                 ToColor32(color ? *color : Color::Lerp(startColor, endColor, f) * tint)};
     if (!mesh_.empty() && (mesh_.back().position - px).SqrMagnitude() < minSq) {
       if (i + 1 == n) mesh_.back() = lp;
       continue;
@@ -91,22 +93,22 @@ void LineRenderer::RenderGlow(const RenderView& view) {
   // The glow is soft, so its points can lie further apart: fewer, larger triangles.
   const float glowHalf = 0.5f * glowWidthScale * std::max(startWidth, endWidth) * view.pixelsPerUnit;
   if (!Collect(view, glowWidthScale, std::max(0.5f, glowHalf), &g)) return;
-  RenderSystem& rs = *view.system;
-  BuildLineMesh(mesh_, 0.0f, rs.vertices(), rs.indices());
+  RenderSystem::Impl& rs = view.system->impl();
+  BuildLineMesh(mesh_, 0.0f, rs.vertices, rs.indices);
   rs.Flush(nullptr);
 }
 
 void LineRenderer::Render(const RenderView& view) {
   if (!Collect(view, 1.0f, 0.5f, nullptr)) return;
-  RenderSystem& rs = *view.system;
-  BuildLineMesh(mesh_, 1.0f, rs.vertices(), rs.indices());
+  RenderSystem::Impl& rs = view.system->impl();
+  BuildLineMesh(mesh_, 1.0f, rs.vertices, rs.indices);
   // Opaque lines skip blending: the software renderer then fills triangles in place
   // instead of through a temporary surface per triangle.
   const Color tint = material_.color();
   const bool opaque = startColor.a * tint.a >= 1.0f && endColor.a * tint.a >= 1.0f;
-  if (opaque) SDL_SetRenderDrawBlendMode(rs.sdl(), SDL_BLENDMODE_NONE);
+  if (opaque) SDL_SetRenderDrawBlendMode(rs.renderer, SDL_BLENDMODE_NONE);
   rs.Flush(nullptr);
-  if (opaque) SDL_SetRenderDrawBlendMode(rs.sdl(), SDL_BLENDMODE_BLEND);
+  if (opaque) SDL_SetRenderDrawBlendMode(rs.renderer, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine

@@ -7,11 +7,17 @@
 
 #include <vector>
 
-#include "engine/render/line_mesh.h"
 #include "engine/render/material.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
+
+// One point of a line as it is meshed: pixels of the target, and the colour there.
+struct LinePoint {
+  Vector2 position;
+  float halfWidth;
+  Color32 color;
+};
 
 class LineRenderer : public Renderer2D {
  public:

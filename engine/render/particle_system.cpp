@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/render/detail/render_backend.h"
 
 namespace engine {
 
@@ -58,7 +59,7 @@ void ParticleSystem::Update() {
     burstPending_ = false;
     Emit();
   }
-  const float dt = Time::deltaTime;
+  const float dt = Time::deltaTime();
   const float fall = kGravity * main.gravityModifier * dt;
   for (Particle& p : particles_) {
     p.age += dt;
@@ -71,7 +72,7 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Render(const RenderView& view) {
   if (particles_.empty()) return;
-  RenderSystem& rs = *view.system;
+  RenderSystem::Impl& rs = view.system->impl();
   SDL_Texture* dot = rs.SoftDot();
   if (!dot) return;
   for (const Particle& p : particles_) {

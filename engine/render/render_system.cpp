@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail/render_backend.h"
 
 namespace engine {
 
@@ -36,8 +37,8 @@ class HeadlessBackend : public RenderBackend {
 
 }  // namespace
 
-SDL_Color ToSdlColor(Color c) {
-  auto b = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+Color32 ToColor32(Color c) {
+  auto b = [](float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
@@ -45,26 +46,28 @@ std::unique_ptr<RenderBackend> MakeHeadlessBackend(int width, int height) {
   return std::make_unique<HeadlessBackend>(width, height);
 }
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
-  renderer_ = backend_ ? backend_->renderer() : nullptr;
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : impl_(std::make_unique<Impl>()) {
+  Impl& d = *impl_;
+  d.backend = std::move(backend);
+  d.renderer = d.backend ? d.backend->renderer() : nullptr;
   generation_ = nextGeneration_++;
   liveGeneration_ = generation_;
-  vertices_.reserve(4096);
-  indices_.reserve(8192);
-  if (renderer_) {
+  d.vertices.reserve(4096);
+  d.indices.reserve(8192);
+  if (d.renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, backend_->screen());
+    if (SDL_GetRendererInfo(d.renderer, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(d.renderer, d.backend->screen());
   }
 }
 
 RenderSystem::~RenderSystem() {
   // The renderer frees every texture made on it; textures that outlive it must not.
   if (liveGeneration_ == generation_) liveGeneration_ = 0;
-  softDot_ = nullptr;
+  impl_->softDot = nullptr;
   glowLayers_.clear();
-  backend_.reset();
+  impl_->backend.reset();
 }
 
 std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless() {
@@ -76,7 +79,7 @@ RenderSystem* RenderSystem::Find() {
   return e ? e->GetSystem<RenderSystem>() : nullptr;
 }
 
-RenderSystem* RenderSystem::Get() {
+RenderSystem* RenderSystem::GetOrAddHeadless() {
   Engine* e = Engine::Current();
   if (!e) {
     Debug::LogError("Rendering needs a running engine");
@@ -92,8 +95,8 @@ RenderSystem* RenderSystem::Get() {
 uint64_t RenderSystem::liveGeneration() { return liveGeneration_; }
 
 void RenderSystem::OnRender() {
-  if (!renderer_ || !drawScreen) return;
-  drawCalls_ = 0;
+  if (!impl_->renderer || !drawScreen) return;
+  impl_->drawCalls = 0;
   cameras_.clear();
   for (Component* c : Engine::Get().components())
     if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled()) cameras_.push_back(cam);
@@ -106,16 +109,17 @@ void RenderSystem::OnRender() {
   SetTarget(nullptr);
   for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i].overlay->OnRenderOverlay(*this);
   SetTarget(nullptr);
-  drawCallsLastFrame_ = drawCalls_;
+  drawCallsLastFrame_ = impl_->drawCalls;
 }
 
 void RenderSystem::OnFrameEnd() {
-  if (backend_) backend_->Present();
+  if (impl_->backend) impl_->backend->Present();
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
-  if (!renderer_) return;
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  Impl& d = *impl_;
+  if (!d.renderer) return;
+  SDL_Texture* previous = SDL_GetRenderTarget(d.renderer);
   SetTarget(camera.targetTexture);
   Clear(camera.backgroundColor);
 
@@ -148,30 +152,30 @@ void RenderSystem::RenderCamera(Camera& camera) {
     if (RenderTexture* layer = GlowLayer(glowView.width, glowView.height)) {
       SetTarget(layer);
       Clear(Color::clear());
-      trackBounds_ = true;
-      boundsMin_ = {1e30f, 1e30f};
-      boundsMax_ = {-1e30f, -1e30f};
+      d.trackBounds = true;
+      d.boundsMin = {1e30f, 1e30f};
+      d.boundsMax = {-1e30f, -1e30f};
       for (auto& entry : drawList_)
         if (entry.first->HasGlow()) entry.first->RenderGlow(glowView);
-      trackBounds_ = false;
+      d.trackBounds = false;
       SetTarget(camera.targetTexture);
       // Only the part that holds glows is scaled up, by exactly the divisor and centred, so
       // layer and target agree about where each world point is.
-      const int x0 = std::max(0, static_cast<int>(std::floor(boundsMin_.x)) - 1);
-      const int y0 = std::max(0, static_cast<int>(std::floor(boundsMin_.y)) - 1);
-      const int x1 = std::min(glowView.width, static_cast<int>(std::ceil(boundsMax_.x)) + 1);
-      const int y1 = std::min(glowView.height, static_cast<int>(std::ceil(boundsMax_.y)) + 1);
+      const int x0 = std::max(0, static_cast<int>(std::floor(d.boundsMin.x)) - 1);
+      const int y0 = std::max(0, static_cast<int>(std::floor(d.boundsMin.y)) - 1);
+      const int x1 = std::min(glowView.width, static_cast<int>(std::ceil(d.boundsMax.x)) + 1);
+      const int y1 = std::min(glowView.height, static_cast<int>(std::ceil(d.boundsMax.y)) + 1);
       if (x1 > x0 && y1 > y0) {
         const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
         const SDL_FRect dst{view.width * 0.5f + (x0 - glowView.width * 0.5f) * kScale,
                             view.height * 0.5f + (y0 - glowView.height * 0.5f) * kScale, src.w * kScale,
                             src.h * kScale};
-        CopyTexture(layer->GpuTarget(), &src, dst, {255, 255, 255, 255});
+        d.CopyTexture(ToSdl(layer->GpuTarget()), &src, dst, {255, 255, 255, 255});
       }
     }
   }
   for (auto& entry : drawList_) entry.first->Render(view);
-  SDL_SetRenderTarget(renderer_, previous);
+  SDL_SetRenderTarget(d.renderer, previous);
 }
 
 RenderTexture* RenderSystem::GlowLayer(int width, int height) {
@@ -180,7 +184,7 @@ RenderTexture* RenderSystem::GlowLayer(int width, int height) {
   // One per target size seen; a few at most (the screen, the end-of-level picture).
   if (glowLayers_.size() >= 4) glowLayers_.erase(glowLayers_.begin());
   glowLayers_.push_back(std::make_unique<RenderTexture>(width, height));
-  SDL_Texture* tex = glowLayers_.back()->GpuTarget();
+  SDL_Texture* tex = ToSdl(glowLayers_.back()->GpuTarget());
   if (!tex) {
     glowLayers_.pop_back();
     return nullptr;
@@ -200,42 +204,57 @@ void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
   std::erase_if(overlays_, [&](const Overlay& o) { return o.overlay == overlay; });
 }
 
-SDL_Texture* RenderSystem::TargetFor(RenderTexture* target) {
-  return target ? target->GpuTarget() : backend_->screen();
+SDL_Texture* RenderSystem::Impl::TargetFor(RenderTexture* target) {
+  return target ? ToSdl(target->GpuTarget()) : backend->screen();
 }
 
 void RenderSystem::SetTarget(RenderTexture* target) {
-  if (renderer_) SDL_SetRenderTarget(renderer_, TargetFor(target));
+  if (impl_->renderer) SDL_SetRenderTarget(impl_->renderer, impl_->TargetFor(target));
+}
+
+void RenderSystem::SetClipRect(const Rect* pixels) {
+  SDL_Renderer* r = impl_->renderer;
+  if (!r) return;
+  if (!pixels) {
+    SDL_RenderSetClipRect(r, nullptr);
+    return;
+  }
+  const SDL_Rect box{static_cast<int>(pixels->x), static_cast<int>(pixels->y), static_cast<int>(pixels->width),
+                     static_cast<int>(pixels->height)};
+  SDL_RenderSetClipRect(r, &box);
 }
 
 void RenderSystem::Clear(Color color) {
   SDL_Color c = ToSdlColor(color);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(impl_->renderer);
 }
 
-void RenderSystem::Flush(SDL_Texture* texture) {
-  if (trackBounds_)
-    for (const SDL_Vertex& v : vertices_) {
-      boundsMin_ = {std::min(boundsMin_.x, v.position.x), std::min(boundsMin_.y, v.position.y)};
-      boundsMax_ = {std::max(boundsMax_.x, v.position.x), std::max(boundsMax_.y, v.position.y)};
+void RenderSystem::Impl::Flush(SDL_Texture* texture) {
+  if (trackBounds)
+    for (const SDL_Vertex& v : vertices) {
+      boundsMin = {std::min(boundsMin.x, v.position.x), std::min(boundsMin.y, v.position.y)};
+      boundsMax = {std::max(boundsMax.x, v.position.x), std::max(boundsMax.y, v.position.y)};
     }
-  if (!vertices_.empty() && renderer_) {
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.empty() ? nullptr : indices_.data(), static_cast<int>(indices_.size()));
-    ++drawCalls_;
+  if (!vertices.empty() && renderer) {
+    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    ++drawCalls;
   }
-  vertices_.clear();
-  indices_.clear();
+  vertices.clear();
+  indices.clear();
 }
+
+void RenderSystem::Flush() { impl_->Flush(nullptr); }
 
 void RenderSystem::FillQuad(const Vector2 corners[4], Color color) {
-  vertices_.clear();
-  indices_.clear();
+  Impl& d = *impl_;
+  d.vertices.clear();
+  d.indices.clear();
   SDL_Color c = ToSdlColor(color);
-  for (int i = 0; i < 4; ++i) vertices_.push_back({{corners[i].x, corners[i].y}, c, {0, 0}});
-  indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
-  Flush(nullptr);
+  for (int i = 0; i < 4; ++i) d.vertices.push_back({{corners[i].x, corners[i].y}, c, {0, 0}});
+  d.indices.insert(d.indices.end(), {0, 1, 2, 0, 2, 3});
+  d.Flush(nullptr);
 }
 
 void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 corners[4], Color tint) {
@@ -249,8 +268,9 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
     FillQuad(corners, texel * tint);
     return;
   }
-  SDL_Texture* gpu = texture.GpuTexture();
+  SDL_Texture* gpu = ToSdl(texture.GpuCopy());
   if (!gpu) return;
+  Impl& d = *impl_;
   const SDL_Color c = ToSdlColor(tint);
 
   // Rectangles, turned or not, go through the copy path: in the software renderer it is
@@ -266,32 +286,32 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
     // With y pointing down, an unmirrored quad has top × side > 0.
     const bool mirrored = top.x * side.y - top.y * side.x < 0;
     const double angle = std::atan2(top.y, top.x) * 180.0 / 3.14159265358979;
-    CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    d.CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return;
   }
 
   const float u0 = source.x / w, u1 = (source.x + source.width) / w;
   const float v0 = (h - (source.y + source.height)) / h, v1 = (h - source.y) / h;
   const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-  vertices_.clear();
-  indices_.clear();
-  for (int i = 0; i < 4; ++i) vertices_.push_back({{corners[i].x, corners[i].y}, c, uv[i]});
-  indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
-  Flush(gpu);
+  d.vertices.clear();
+  d.indices.clear();
+  for (int i = 0; i < 4; ++i) d.vertices.push_back({{corners[i].x, corners[i].y}, c, uv[i]});
+  d.indices.insert(d.indices.end(), {0, 1, 2, 0, 2, 3});
+  d.Flush(gpu);
 }
 
-void RenderSystem::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, SDL_Color tint,
-                               double angle, SDL_RendererFlip flip) {
-  if (!texture || !renderer_) return;
+void RenderSystem::Impl::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest,
+                                     SDL_Color tint, double angle, SDL_RendererFlip flip) {
+  if (!texture || !renderer) return;
   SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(texture, tint.a);
-  if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, texture, source, &dest);
-  else SDL_RenderCopyExF(renderer_, texture, source, &dest, angle, nullptr, flip);
-  ++drawCalls_;
+  if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, source, &dest);
+  else SDL_RenderCopyExF(renderer, texture, source, &dest, angle, nullptr, flip);
+  ++drawCalls;
 }
 
-SDL_Texture* RenderSystem::SoftDot() {
-  if (softDot_ || !renderer_) return softDot_;
+SDL_Texture* RenderSystem::Impl::SoftDot() {
+  if (softDot || !renderer) return softDot;
   constexpr int kSize = 64;
   std::vector<Uint32> px(kSize * kSize);
   for (int y = 0; y < kSize; ++y)
@@ -303,19 +323,21 @@ SDL_Texture* RenderSystem::SoftDot() {
       a = a * a * (3 - 2 * a);
       px[y * kSize + x] = (static_cast<Uint32>(a * 255.0f + 0.5f) << 24) | 0x00FFFFFFu;
     }
-  softDot_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-  if (!softDot_) return nullptr;
-  SDL_UpdateTexture(softDot_, nullptr, px.data(), kSize * 4);
-  SDL_SetTextureBlendMode(softDot_, SDL_BLENDMODE_BLEND);
-  return softDot_;
+  softDot = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+  if (!softDot) return nullptr;
+  SDL_UpdateTexture(softDot, nullptr, px.data(), kSize * 4);
+  SDL_SetTextureBlendMode(softDot, SDL_BLENDMODE_BLEND);
+  return softDot;
 }
 
-bool RenderSystem::ReadPixels(RenderTexture* source, SDL_Rect rect, uint8_t* rgba) {
-  if (!renderer_) return false;
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  SDL_SetRenderTarget(renderer_, TargetFor(source));
-  const int rc = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, rgba, rect.w * 4);
-  SDL_SetRenderTarget(renderer_, previous);
+bool RenderSystem::ReadPixels(RenderTexture* source, PixelRect area, uint8_t* rgba) {
+  Impl& d = *impl_;
+  if (!d.renderer) return false;
+  const SDL_Rect rect{area.x, area.y, area.width, area.height};
+  SDL_Texture* previous = SDL_GetRenderTarget(d.renderer);
+  SDL_SetRenderTarget(d.renderer, d.TargetFor(source));
+  const int rc = SDL_RenderReadPixels(d.renderer, &rect, SDL_PIXELFORMAT_RGBA32, rgba, rect.w * 4);
+  SDL_SetRenderTarget(d.renderer, previous);
   if (rc != 0) Debug::LogError("Cannot read pixels back: {}", SDL_GetError());
   return rc == 0;
 }

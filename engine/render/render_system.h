@@ -1,10 +1,8 @@
 #pragma once
 
-// The renderer: one SDL_Renderer behind a backend (a software renderer on a surface when
-// headless, the window's accelerated renderer otherwise), a fixed 1080 × 1920 screen, the
-// cameras drawn each frame by depth, then the overlays (the UI canvas) on the screen.
-
-#include <SDL.h>
+// The renderer: a fixed 1080 × 1920 screen drawn through a backend (a software renderer on a
+// surface when headless, the window's accelerated renderer otherwise), the cameras drawn
+// each frame by depth, then the overlays (the UI canvas) on the screen.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,19 +16,8 @@
 namespace engine {
 
 class Camera;
+class RenderBackend;
 class RenderSystem;
-
-class RenderBackend {
- public:
-  virtual ~RenderBackend() = default;
-  virtual SDL_Renderer* renderer() = 0;
-  // The screen as a target texture, or nullptr when the renderer's own output is the screen.
-  virtual SDL_Texture* screen() = 0;
-  virtual void Present() {}
-};
-
-// Software renderer on a surface of the given size; needs no video subsystem.
-std::unique_ptr<RenderBackend> MakeHeadlessBackend(int width, int height);
 
 // Something drawn on the screen after the cameras, e.g. the UI canvas.
 class RenderOverlay {
@@ -68,12 +55,14 @@ class RenderSystem : public EngineSystem {
   static constexpr int kScreenWidth = 1080;
   static constexpr int kScreenHeight = 1920;
 
+  // The backend comes from the window or from CreateHeadless.
   explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
   ~RenderSystem() override;
   static std::unique_ptr<RenderSystem> CreateHeadless();
-  // The current engine's renderer; a headless one is added when it has none yet. nullptr
-  // (and an error line) only when no engine is running.
-  static RenderSystem* Get();
+  // The current engine's renderer, adding a headless one when it has none yet. nullptr (and
+  // an error line) only when no engine is running.
+  static RenderSystem* GetOrAddHeadless();
+  // The current engine's renderer, or nullptr.
   static RenderSystem* Find();
   // Generation of the live renderer (0 when none): GPU copies made by a renderer that has
   // gone are dropped, never freed twice.
@@ -83,7 +72,6 @@ class RenderSystem : public EngineSystem {
   void OnRender() override;
   void OnFrameEnd() override;
 
-  SDL_Renderer* sdl() const { return renderer_; }
   bool software() const { return software_; }
   int screenWidth() const { return kScreenWidth; }
   int screenHeight() const { return kScreenHeight; }
@@ -98,22 +86,17 @@ class RenderSystem : public EngineSystem {
   // Immediate drawing, in pixels of the current target with the origin at the top left.
   // Corners go top-left, top-right, bottom-right, bottom-left.
   void SetTarget(RenderTexture* target);  // nullptr: the screen
+  // Cuts later drawing to `pixels` of the current target; nullptr draws everywhere again.
+  void SetClipRect(const Rect* pixels);
   void Clear(Color color);
   void FillQuad(const Vector2 corners[4], Color color);
   // `source` in texture pixels with the bottom-left origin, as Sprite::rect.
   void DrawTexture(Texture2D& texture, Rect source, const Vector2 corners[4], Color tint);
-  // An SDL texture into `dest`, turned by `angle` degrees clockwise about its centre.
-  void CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, SDL_Color tint,
-                   double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE);
-  // Vertex and index scratch space reused between draws; fill, then Flush.
-  std::vector<SDL_Vertex>& vertices() { return vertices_; }
-  std::vector<int>& indices() { return indices_; }
-  void Flush(SDL_Texture* texture = nullptr);
-  // A soft round dot (white, alpha falling off to the edge) for particles and glows.
-  SDL_Texture* SoftDot();
+  // Draws whatever geometry is still queued; the calls above leave none behind.
+  void Flush();
 
-  // RGBA bytes, top row first, of `rect` (top-left origin) of `source` (nullptr: the screen).
-  bool ReadPixels(RenderTexture* source, SDL_Rect rect, uint8_t* rgba);
+  // RGBA bytes, top row first, of `rect` of `source` (nullptr: the screen).
+  bool ReadPixels(RenderTexture* source, PixelRect rect, uint8_t* rgba);
   // The screen as a 1080 × 1920 picture, and written as PNG.
   TexturePtr CaptureScreen();
   bool SaveScreenshot(const std::filesystem::path& file);
@@ -124,31 +107,26 @@ class RenderSystem : public EngineSystem {
   // the end picture, which a camera renders on its own); Camera::Render still draws.
   bool drawScreen = true;
 
+  // The backend's state, defined in detail/render_backend.h for the engine's own drawing
+  // code and opaque everywhere else.
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
  private:
   struct Overlay {
     RenderOverlay* overlay;
     int order;
   };
-  SDL_Texture* TargetFor(RenderTexture* target);
   RenderTexture* GlowLayer(int width, int height);
 
-  std::unique_ptr<RenderBackend> backend_;
-  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Impl> impl_;
   uint64_t generation_ = 0;
   bool software_ = true;
   std::vector<Overlay> overlays_;
   std::vector<Camera*> cameras_;
   std::vector<std::pair<Renderer2D*, float>> drawList_;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
-  SDL_Texture* softDot_ = nullptr;
   std::vector<std::unique_ptr<RenderTexture>> glowLayers_;
-  bool trackBounds_ = false;  // while glows draw: the area their vertices cover
-  Vector2 boundsMin_, boundsMax_;
-  int drawCalls_ = 0, drawCallsLastFrame_ = 0;
+  int drawCallsLastFrame_ = 0;
 };
-
-// Colour to SDL bytes, clamped.
-SDL_Color ToSdlColor(Color c);
 
 }  // namespace engine

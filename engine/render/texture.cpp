@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -51,9 +52,21 @@ SDL_RWops* VectorWriter(std::vector<uint8_t>& out) {
   return rw;
 }
 
-}  // namespace
+// Hands a decoded picture to `take` as RGBA rows, top row first, and whether the source had
+// alpha; false when it cannot be converted.
+template <typename Take> bool AsRgba(SDL_Surface* surface, Take&& take) {
+  if (!surface || BadSize(surface->w, surface->h)) return false;
+  const bool sourceAlpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  SDL_LockSurface(rgba);
+  take(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, sourceAlpha);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
 
-// Texture2D ------------------------------------------------------------------------------
+}  // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChain*/)
     : width_(BadSize(width, height) ? 1 : width), height_(BadSize(width, height) ? 1 : height), format_(format) {
@@ -64,7 +77,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool /*mipChai
 }
 
 Texture2D::~Texture2D() {
-  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(gpu_);
+  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(ToSdl(gpu_));
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -96,7 +109,7 @@ void Texture2D::SetPixels32(std::span<const uint8_t> rgba) {
 }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
-  RenderSystem* system = RenderSystem::Get();
+  RenderSystem* system = RenderSystem::GetOrAddHeadless();
   if (!system) return;
   RenderSystem& rs = *system;
   RenderTexture* from = RenderTexture::active;
@@ -117,7 +130,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     return;
   }
   std::vector<uint8_t> buffer(static_cast<size_t>(w) * h * 4);
-  SDL_Rect rect{sx, srcH - (sy + h), w, h};
+  const PixelRect rect{sx, srcH - (sy + h), w, h};
   if (!rs.ReadPixels(from, rect, buffer.data())) return;
   // Both are top row first; the destination's top row is height - (destY + h).
   const int top = height_ - (destY + h);
@@ -139,7 +152,7 @@ void Texture2D::Reinitialize(int width, int height) {
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, hasAlpha() ? 0 : 255);
-  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(gpu_);
+  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(ToSdl(gpu_));
   gpu_ = nullptr;
   gpuStale_ = true;
 }
@@ -170,22 +183,13 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
   return out;
 }
 
-bool Texture2D::LoadSurface(SDL_Surface* surface) {
-  if (!surface || BadSize(surface->w, surface->h)) return false;
-  const bool sourceAlpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!rgba) return false;
+void Texture2D::TakeRgba(int width, int height, const uint8_t* rows, int pitch, bool sourceAlpha) {
   if (format_ == TextureFormat::RGB24 && sourceAlpha) format_ = TextureFormat::RGBA32;
-  Reinitialize(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
+  Reinitialize(width, height);
   for (int y = 0; y < height_; ++y)
-    std::memcpy(&pixels_[static_cast<size_t>(y) * width_ * 4], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                static_cast<size_t>(width_) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+    std::memcpy(&pixels_[static_cast<size_t>(y) * width_ * 4], rows + y * pitch, static_cast<size_t>(width_) * 4);
   if (!hasAlpha())
     for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
-  return true;
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
@@ -199,27 +203,41 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     Debug::LogError("LoadImage: not a picture ({})", IMG_GetError());
     return false;
   }
-  bool ok = LoadSurface(s);
+  const bool ok = AsRgba(s, [this](auto... picture) { TakeRgba(picture...); });
   SDL_FreeSurface(s);
   if (!ok) Debug::LogError("LoadImage: cannot convert the picture ({})", SDL_GetError());
   return ok;
 }
 
-SDL_Texture* Texture2D::GpuTexture() {
+bool Texture2D::LoadImageFile(const std::filesystem::path& file) {
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  if (!s) {
+    Debug::LogError("Cannot read the picture {}: {}", file.string(), IMG_GetError());
+    return false;
+  }
+  const bool ok = AsRgba(s, [this](auto... picture) { TakeRgba(picture...); });
+  SDL_FreeSurface(s);
+  if (!ok) Debug::LogError("Cannot convert the picture {}: {}", file.string(), SDL_GetError());
+  return ok;
+}
+
+GpuTexture* Texture2D::GpuCopy() {
   RenderSystem* rs = RenderSystem::Find();
   if (!rs) return nullptr;
   const uint64_t live = RenderSystem::liveGeneration();
   if (gpu_ && gpuRenderer_ != live) gpu_ = nullptr;  // freed with its renderer
   if (!gpu_) {
-    gpu_ = SDL_CreateTexture(rs->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
-    if (!gpu_) {
+    SDL_Texture* made =
+        SDL_CreateTexture(rs->impl().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!made) {
       Debug::LogError("Cannot make a {} × {} texture: {}", width_, height_, SDL_GetError());
       return nullptr;
     }
-    SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     // Art is drawn scaled and turned; filtering keeps its edges smooth. The software
     // renderer filters four times slower, so headless pictures stay unfiltered.
-    if (!rs->software()) SDL_SetTextureScaleMode(gpu_, SDL_ScaleModeLinear);
+    if (!rs->software()) SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    gpu_ = ToGpu(made);
     gpuRenderer_ = live;
     gpuStale_ = true;
   }
@@ -228,13 +246,11 @@ SDL_Texture* Texture2D::GpuTexture() {
     std::vector<uint8_t> argb(pixels_.size());
     SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
-    SDL_UpdateTexture(gpu_, nullptr, argb.data(), width_ * 4);
+    SDL_UpdateTexture(ToSdl(gpu_), nullptr, argb.data(), width_ * 4);
     gpuStale_ = false;
   }
   return gpu_;
 }
-
-// RenderTexture --------------------------------------------------------------------------
 
 namespace {
 struct TemporaryPool {
@@ -257,21 +273,23 @@ RenderTexture::~RenderTexture() {
   if (Engine* e = Engine::Current())
     for (Component* c : e->components())
       if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->targetTexture == this) cam->targetTexture = nullptr;
-  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(gpu_);
+  if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(ToSdl(gpu_));
 }
 
-SDL_Texture* RenderTexture::GpuTarget() {
-  RenderSystem* rs = RenderSystem::Get();
+GpuTexture* RenderTexture::GpuTarget() {
+  RenderSystem* rs = RenderSystem::GetOrAddHeadless();
   if (!rs) return nullptr;
   const uint64_t live = RenderSystem::liveGeneration();
   if (gpu_ && gpuRenderer_ != live) gpu_ = nullptr;
   if (!gpu_) {
-    gpu_ = SDL_CreateTexture(rs->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
-    if (!gpu_) {
+    SDL_Texture* made =
+        SDL_CreateTexture(rs->impl().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!made) {
       Debug::LogError("Cannot make a {} × {} render target: {}", width_, height_, SDL_GetError());
       return nullptr;
     }
-    SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    gpu_ = ToGpu(made);
     gpuRenderer_ = live;
   }
   return gpu_;
@@ -303,8 +321,6 @@ void RenderTexture::ReleaseTemporary(RenderTexture* rt) {
   pool.used.erase(it);
   if (pool.free.size() > 4) pool.free.erase(pool.free.begin());
 }
-
-// Sprite ---------------------------------------------------------------------------------
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
                                        float pixelsPerUnit) {

@@ -12,14 +12,28 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math.h"
+#include <filesystem>
 
-struct SDL_Texture;
-struct SDL_Surface;
+#include "engine/core/math.h"
 
 namespace engine {
 
 enum class TextureFormat { RGBA32, ARGB32, RGB24 };
+
+// A colour as the 8-bit channels pictures store, rounded and clamped from `Color`.
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  constexpr bool operator==(const Color32&) const = default;
+};
+Color32 ToColor32(Color c);
+
+// Whole pixels with the origin at the top left, as render targets and windows count them.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A texture living in the renderer; opaque outside the render backend.
+struct GpuTexture;
 
 class Texture2D {
  public:
@@ -45,24 +59,26 @@ class Texture2D {
 
   // 8-bit RGBA, or RGB for RGB24. Empty on failure (with a log line).
   std::vector<uint8_t> EncodeToPNG() const;
-  // Decodes PNG (or another format SDL_image reads) and takes its size; false and an error
-  // line when the bytes are not a picture, leaving the texture as it was.
+  // Decodes PNG (or another picture format: SVG, JPEG, ...) and takes its size; false and an
+  // error line when the bytes are not a picture, leaving the texture as it was.
   bool LoadImage(std::span<const uint8_t> bytes);
-
-  // Takes the size and pixels of a decoded picture; false when it cannot be converted.
-  bool LoadSurface(SDL_Surface* surface);
+  // The same for a picture file.
+  bool LoadImageFile(const std::filesystem::path& file);
 
   // Raw RGBA bytes, top row first (the GPU's order).
   const std::vector<uint8_t>& rawTopDown() const { return pixels_; }
 
   // The GPU copy in the current renderer, made or refreshed on demand.
-  SDL_Texture* GpuTexture();
+  GpuTexture* GpuCopy();
 
  private:
+  // Takes a picture already in RGBA rows, top row first.
+  void TakeRgba(int width, int height, const uint8_t* rows, int pitch, bool sourceAlpha);
+
   int width_, height_;
   TextureFormat format_;
   std::vector<uint8_t> pixels_;  // RGBA, top row first
-  SDL_Texture* gpu_ = nullptr;
+  GpuTexture* gpu_ = nullptr;
   uint64_t gpuRenderer_ = 0;     // the renderer generation that owns gpu_
   bool gpuStale_ = true;
 };
@@ -85,11 +101,12 @@ class RenderTexture {
   static RenderTexture* GetTemporary(int width, int height, int depth = 0);
   static void ReleaseTemporary(RenderTexture* rt);
 
-  SDL_Texture* GpuTarget();
+  // The target in the current renderer, made on demand.
+  GpuTexture* GpuTarget();
 
  private:
   int width_, height_, depth_;
-  SDL_Texture* gpu_ = nullptr;
+  GpuTexture* gpu_ = nullptr;
   uint64_t gpuRenderer_ = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "engine/render/textures.h"
 
-#include <SDL_image.h>
-
 #include <map>
 #include <string>
 
@@ -22,19 +20,8 @@ std::map<std::pair<std::string, float>, SpritePtr>& SpriteCache() {
 }  // namespace
 
 TexturePtr Textures::LoadFile(const std::filesystem::path& file) {
-  SDL_Surface* s = IMG_Load(file.string().c_str());
-  if (!s) {
-    Debug::LogError("Cannot read the picture {}: {}", file.string(), IMG_GetError());
-    return nullptr;
-  }
   auto tex = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32);
-  const bool ok = tex->LoadSurface(s);
-  SDL_FreeSurface(s);
-  if (!ok) {
-    Debug::LogError("Cannot convert the picture {}: {}", file.string(), SDL_GetError());
-    return nullptr;
-  }
-  return tex;
+  return tex->LoadImageFile(file) ? tex : nullptr;
 }
 
 TexturePtr Textures::Load(std::string_view path) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pictures from the resources by path without extension ("Sprites/ball_pink" finds
-// Sprites/ball_pink.png or .svg), decoded by SDL_image once and shared afterwards.
+// Sprites/ball_pink.png or .svg), decoded once and shared afterwards.
 // A missing or unreadable picture gives an empty result and one error line.
 
 #include <filesystem>

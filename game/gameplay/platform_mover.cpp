@@ -19,7 +19,7 @@ void PlatformMover::Start() {
 void PlatformMover::FixedUpdate() {
   RigidBody2D* body = body_.Get();
   if (!body || period <= 0) return;
-  const float dt = Time::fixedDeltaTime;
+  const float dt = Time::fixedDeltaTime();
   time_ += dt;
   // The velocity that lands the body on its path at the end of this step: no drift builds
   // up, and bodies riding on it see a smooth speed.

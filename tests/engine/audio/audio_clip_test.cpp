@@ -88,7 +88,7 @@ TEST_F(AudioClipTest, LengthIsTheFilesDurationWhateverItsFormat) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip.name(), c.name);
     EXPECT_NEAR(clip.length(), c.seconds, 1e-5);
-    EXPECT_NE(clip.chunk(), nullptr);
+    EXPECT_NE(clip.samples(), nullptr);
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(AudioClipTest, ALiveClipIsSharedNotDecodedAgain) {
   AudioClip b = AudioClip::Load("button");
   ASSERT_TRUE(a);
   EXPECT_TRUE(a == b);
-  EXPECT_EQ(a.chunk(), b.chunk());
+  EXPECT_EQ(a.samples(), b.samples());
   EXPECT_FALSE(a == AudioClip::Load("tick"));
 }
 
@@ -123,7 +123,7 @@ TEST_F(AudioClipTest, AMissingOrBrokenClipIsEmptyWithOneErrorLine) {
     AudioClip clip = AudioClip::Load(c.name);
     EXPECT_FALSE(clip);
     EXPECT_EQ(clip.length(), 0.0f);
-    EXPECT_EQ(clip.chunk(), nullptr);
+    EXPECT_EQ(clip.samples(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(c.logged, LogLevel::Error));
   }

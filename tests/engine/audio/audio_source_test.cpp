@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/detail/audio_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -76,7 +75,7 @@ class AudioSourceTest : public EngineTest {
     fanfare = AudioClip::Load("win");
     long30 = Long30();
   }
-  ~AudioSourceTest() override { Mix_HaltChannel(-1); }
+  ~AudioSourceTest() override { AudioDevice::HaltAll(); }
 
   AudioSource* source;
   AudioClip music, click, fanfare;
@@ -213,7 +212,7 @@ TEST_F(AudioSourceTest, AnInactiveOrDestroyedSourceFallsSilent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
-    Mix_HaltChannel(-1);
+    AudioDevice::HaltAll();
     auto* s = GameObject::Create("speaker")->AddComponent<AudioSource>();
     s->SetClip(music);
     s->SetLoop(true);

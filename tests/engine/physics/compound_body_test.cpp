@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <box2d/box2d.h>
-
 #include <cmath>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
@@ -48,7 +47,7 @@ BoxCollider2D* AddSegment(GameObject& stroke, Segment s, bool enabled) {
 
 // The fixture's four corners in world space, in Box2D's order.
 std::vector<b2Vec2> WorldCorners(const Collider2D& c) {
-  b2Body* body = c.attachedRigidbody()->box2dBody();
+  b2Body* body = Box2DBody(*c.attachedRigidbody());
   for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
     if (reinterpret_cast<const Collider2D*>(f->GetUserData().pointer) != &c) continue;
     auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
@@ -116,8 +115,8 @@ TEST_F(CompoundBodyTest, StrokeSegmentsBecomeFixturesOfOneBodyInPlace) {
     for (const Segment& s : segments) area += (s.b - s.a).Magnitude() * 0.1f;
     EXPECT_NEAR(body->mass(), area, 1e-5f);
     EXPECT_EQ(body->attachedColliders().size(), segments.size());
-    EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 0);
-    EXPECT_EQ(PhysicsWorld::Get().world().GetBodyCount(), 1);
+    EXPECT_EQ(PhysicsWorld::GetOrAdd().staticColliderCount(), 0);
+    EXPECT_EQ(Box2DWorld(PhysicsWorld::GetOrAdd()).GetBodyCount(), 1);
     for (size_t i = 0; i < segments.size(); ++i) {
       EXPECT_EQ(boxes[i]->attachedRigidbody(), body);
       ExpectCorners(WorldCorners(*boxes[i]), ExpectedCorners(segments[i]), 1e-5f);
@@ -134,7 +133,7 @@ TEST_F(CompoundBodyTest, StrokeSegmentsBecomeFixturesOfOneBodyInPlace) {
       EXPECT_NEAR(childAt.y, mid.y, 1e-4f);
     }
     DestroyImmediate(stroke);
-    EXPECT_EQ(PhysicsWorld::Get().world().GetBodyCount(), 0);
+    EXPECT_EQ(Box2DWorld(PhysicsWorld::GetOrAdd()).GetBodyCount(), 0);
   }
 }
 
@@ -147,14 +146,14 @@ TEST_F(CompoundBodyTest, CollidersMoveBetweenStaticAndBodyAsBodiesComeAndGo) {
   auto* box = child->AddComponent<BoxCollider2D>();
   EXPECT_TRUE(Physics2D::Raycast({3, 5}, {0, -1}, 10));
   EXPECT_EQ(box->attachedRigidbody(), nullptr);
-  EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 1);
+  EXPECT_EQ(PhysicsWorld::GetOrAdd().staticColliderCount(), 1);
 
   auto* body = root->AddComponent<RigidBody2D>();
   body->SetKinematic(true);
   RaycastHit2D hit = Physics2D::Raycast({3, 5}, {0, -1}, 10);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.rigidbody(), body);
-  EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 0);
+  EXPECT_EQ(PhysicsWorld::GetOrAdd().staticColliderCount(), 0);
 
   // Moving the child under its body moves the fixture; the body stays.
   child->transform.SetLocalPosition({-1, 0, 0});
@@ -167,7 +166,7 @@ TEST_F(CompoundBodyTest, CollidersMoveBetweenStaticAndBodyAsBodiesComeAndGo) {
   hit = Physics2D::Raycast({1, 5}, {0, -1}, 10);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.rigidbody(), nullptr);
-  EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 1);
+  EXPECT_EQ(PhysicsWorld::GetOrAdd().staticColliderCount(), 1);
 
   // A static collider follows its object too.
   root->transform.SetPosition({6, 0});
@@ -209,12 +208,12 @@ TEST_F(CompoundBodyTest, DeactivatingAndReactivatingKeepsTheWorldClean) {
   EXPECT_EQ(body->attachedColliders().size(), 10u);
   stroke->SetActive(false);
   Steps(1);
-  EXPECT_EQ(PhysicsWorld::Get().world().GetBodyCount(), 0);
+  EXPECT_EQ(Box2DWorld(PhysicsWorld::GetOrAdd()).GetBodyCount(), 0);
   stroke->SetActive(true);
   Steps(1);
-  EXPECT_EQ(PhysicsWorld::Get().world().GetBodyCount(), 1);
+  EXPECT_EQ(Box2DWorld(PhysicsWorld::GetOrAdd()).GetBodyCount(), 1);
   EXPECT_EQ(body->attachedColliders().size(), 10u);
-  EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 0);
+  EXPECT_EQ(PhysicsWorld::GetOrAdd().staticColliderCount(), 0);
 }
 
 // Tears down physics from its own OnDestroy: another object, or its own body.
@@ -259,10 +258,10 @@ TEST_F(CompoundBodyTest, DestroyingFromOnDestroyLeavesNothingBehind) {
     DestroyImmediate(stroke);
     if (GameObject* o = otherRef.Get()) DestroyImmediate(o);
     Steps(2);
-    EXPECT_EQ(PhysicsWorld::Get().world().GetBodyCount(), 0);
-    EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 0);
-    EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 0);
-    EXPECT_EQ(PhysicsWorld::Get().touchingContactCount(), 0);
+    EXPECT_EQ(Box2DWorld(PhysicsWorld::GetOrAdd()).GetBodyCount(), 0);
+    EXPECT_EQ(PhysicsWorld::GetOrAdd().bodyCount(), 0);
+    EXPECT_EQ(PhysicsWorld::GetOrAdd().staticColliderCount(), 0);
+    EXPECT_EQ(PhysicsWorld::GetOrAdd().touchingContactCount(), 0);
   }
 }
 

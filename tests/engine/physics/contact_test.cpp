@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <box2d/box2d.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "tests/support/engine_fixture.h"
@@ -47,7 +46,7 @@ class Recorder : public Behaviour {
 
  private:
   void Add(const char* kind, const std::string& other) {
-    log.push_back({kind, PhysicsWorld::Get().stepCount(), other});
+    log.push_back({kind, PhysicsWorld::GetOrAdd().stepCount(), other});
   }
 };
 
@@ -95,7 +94,7 @@ TEST_F(ContactTest, EnterOnceThenStayEveryStepThenExit) {
   ASSERT_EQ(ground->Count("enter"), 1);
   const int entered = ball->log.front().step;
   EXPECT_GT(entered, 1);
-  const int now = PhysicsWorld::Get().stepCount();
+  const int now = PhysicsWorld::GetOrAdd().stepCount();
   // A stay on every step after the one that began the contact, and nothing else.
   EXPECT_EQ(ball->Count("stay"), now - entered);
   EXPECT_EQ(ground->Count("stay"), now - entered);
@@ -208,13 +207,13 @@ TEST_F(ContactTest, BodiesChangedOrDestroyedInTheirOwnCallbacks) {
     ra->onEnter = c.action;
     const Ref<GameObject> refs[3] = {ground, a, b};
     Steps(60);
-    EXPECT_EQ(PhysicsWorld::Get().world().GetBodyCount(), c.bodiesLeft);
+    EXPECT_EQ(Box2DWorld(PhysicsWorld::GetOrAdd()).GetBodyCount(), c.bodiesLeft);
     for (GameObject* o : {refs[0].Get(), refs[1].Get(), refs[2].Get()})
       if (o) DestroyImmediate(o);
     if (GameObject* extra = Find("Extra")) DestroyImmediate(extra);
     Steps(1);
-    EXPECT_EQ(PhysicsWorld::Get().world().GetBodyCount(), 0);
-    EXPECT_EQ(PhysicsWorld::Get().touchingContactCount(), 0);
+    EXPECT_EQ(Box2DWorld(PhysicsWorld::GetOrAdd()).GetBodyCount(), 0);
+    EXPECT_EQ(PhysicsWorld::GetOrAdd().touchingContactCount(), 0);
   }
 }
 

@@ -101,8 +101,8 @@ TEST_F(RigidBodyTest, AutomaticMassCountsEveryColliderOfTheBody) {
     EXPECT_NEAR(body->mass(), c.expected, 1e-4f);
     DestroyImmediate(root);
   }
-  EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 0);
-  EXPECT_EQ(PhysicsWorld::Get().staticColliderCount(), 0);
+  EXPECT_EQ(PhysicsWorld::GetOrAdd().bodyCount(), 0);
+  EXPECT_EQ(PhysicsWorld::GetOrAdd().staticColliderCount(), 0);
 }
 
 TEST_F(RigidBodyTest, ExplicitMassIsKeptWhenAutoMassIsOff) {
@@ -121,7 +121,7 @@ TEST_F(RigidBodyTest, ExplicitMassIsKeptWhenAutoMassIsOff) {
   go->AddComponent<RigidBody2D>();
   EXPECT_FLOAT_EQ(body->mass(), 3.14159265f);
   EXPECT_TRUE(log.Contains("already has a body", LogLevel::Error));
-  EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 1);
+  EXPECT_EQ(PhysicsWorld::GetOrAdd().bodyCount(), 1);
 }
 
 TEST_F(RigidBodyTest, ForceChangesVelocityByForceOverMassTimesStep) {

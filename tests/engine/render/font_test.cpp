@@ -43,7 +43,7 @@ TEST_F(FontTest, MeasuringGrowsWithTextAndSize) {
 
 TEST_F(FontTest, DrawnTextColoursTheTargetWhereItWasDrawn) {
   engineInstance->AddSystem(RenderSystem::CreateHeadless());
-  RenderSystem& rs = *RenderSystem::Get();
+  RenderSystem& rs = *RenderSystem::GetOrAddHeadless();
   Font* font = Font::Default();
   ASSERT_TRUE(font);
   struct Case {
@@ -63,7 +63,7 @@ TEST_F(FontTest, DrawnTextColoursTheTargetWhereItWasDrawn) {
 
     std::vector<uint8_t> px(400 * 100 * 4);
     ASSERT_TRUE(rs.ReadPixels(&target, {0, 0, 400, 100}, px.data()));
-    const SDL_Color ink = ToSdlColor(c.ink), paper = ToSdlColor(c.paper);
+    const Color32 ink = ToColor32(c.ink), paper = ToColor32(c.paper);
     int inkInside = 0, markedOutside = 0;
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 400; ++x) {

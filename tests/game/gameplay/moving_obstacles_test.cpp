@@ -33,7 +33,7 @@ class MovingObstaclesTest : public GameplayTest {
  protected:
   // Frames of 1/60 s until `seconds` of game time have passed since the play began.
   void Until(float seconds) {
-    while (Time::time < seconds + startTime) Frame();
+    while (Time::time() < seconds + startTime) Frame();
   }
   float startTime = 0;
 };
@@ -51,7 +51,7 @@ TEST_F(MovingObstaclesTest, PlatformsFollowTheirPath) {
     const Vector2 start{0, -1};
     WriteLevels({MakeLevel(1, {-2.3f, 4.2f}, kBlueAside, {MakeObstacle(c.id, start), BlueLedge()})});
     Play(1);
-    startTime = Time::time;
+    startTime = Time::time();
     auto* mover = FindObjectOfType<PlatformMover>();
     ASSERT_NE(mover, nullptr);
     Transform* platform = &mover->transform();
@@ -72,7 +72,7 @@ TEST_F(MovingObstaclesTest, AMovingPlatformCarriesABoxAndBarsTurn) {
                           MakeObstacle("BarClockwise", {-1.5f, 2}),
                           MakeObstacle("BarAnticlockwise", {1, 1.5f}), BlueLedge()})});
   Play(1);
-  startTime = Time::time;
+  startTime = Time::time();
   RunScript(Tap());
   Until(1.25f);  // a quarter of the slow platform's round trip: at its right end
   Transform* box = nullptr;
@@ -93,7 +93,7 @@ TEST_F(MovingObstaclesTest, AMovingPlatformCarriesABoxAndBarsTurn) {
 TEST_F(MovingObstaclesTest, TheSeesawWaitsForTheFirstStrokeThenTipsTowardsTheBall) {
   WriteLevels({MakeLevel(1, {1.2f, 0.35f}, kBlueAside, {MakeObstacle("Seesaw", {0, 0}), BlueLedge()})});
   Play(1);
-  startTime = Time::time;
+  startTime = Time::time();
   Until(1);
   auto* hinge = FindObjectOfType<HingeJoint2D>();
   ASSERT_NE(hinge, nullptr);
@@ -117,7 +117,7 @@ TEST_F(MovingObstaclesTest, GatesLetABallThroughOneWayOnly) {
     WriteLevels({MakeLevel(1, {c.from, -0.55f}, kBlueAside,
                            {MakeObstacle("PlatformLong", {0, -1}), MakeObstacle(c.gate, {0, 0.1f}), BlueLedge()})});
     GameManager& g = Play(1);
-    startTime = Time::time;
+    startTime = Time::time();
     RunScript(Tap());
     g.pinkBallRigid->SetVelocity({c.from < 0 ? 2.5f : -2.5f, 0});
     Until(1.2f);

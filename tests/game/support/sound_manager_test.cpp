@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -56,7 +55,7 @@ class SoundManagerTest : public EngineTest {
     Frame();
     source = sm->GetComponent<AudioSource>();
   }
-  ~SoundManagerTest() override { Mix_HaltChannel(-1); }
+  ~SoundManagerTest() override { AudioDevice::HaltAll(); }
 
   SoundManager* sm;
   AudioSource* source;
@@ -109,38 +108,38 @@ TEST_F(SoundManagerTest, TheEighthOverlappingCopyWaitsUntilOneHasPassedSevenTent
     SCOPED_TRACE(c.clip);
     ASSERT_EQ(sound.clip.name(), c.clip);
     const double window = 0.7 * sound.clip.length();
-    const double first = Time::timeAsDouble;
+    const double first = Time::timeAsDouble();
     std::vector<double> starts;
     for (int copy = 0; copy < 7; ++copy) {
       if (copy) Frames(c.framesBetweenCopies);
-      starts.push_back(Time::timeAsDouble);
+      starts.push_back(Time::timeAsDouble());
       sm->PlaySound(sound, true, 1.0f);
     }
-    ASSERT_LT(Time::timeAsDouble - first, window) << "the seven copies must overlap";
+    ASSERT_LT(Time::timeAsDouble() - first, window) << "the seven copies must overlap";
     EXPECT_EQ(sound.simultaneousPlayCount, 7);
     EXPECT_EQ(source->PlayingOneShotCount(sound.clip), 7);
 
     // Try an eighth every frame: it sounds on the first try after the first copy's window.
-    double previousTry = Time::timeAsDouble;
+    double previousTry = Time::timeAsDouble();
     bool sounded = false;
     for (int frame = 0; frame < 200 && !sounded; ++frame) {
-      previousTry = Time::timeAsDouble;
+      previousTry = Time::timeAsDouble();
       Frame();
       const int before = source->PlayingOneShotCount(sound.clip);
       sm->PlaySound(sound, true, 1.0f);
       sounded = source->PlayingOneShotCount(sound.clip) > before;
       if (!sounded) {
-        EXPECT_LT(Time::timeAsDouble - first, window + 1e-5) << "dropped after the window";
+        EXPECT_LT(Time::timeAsDouble() - first, window + 1e-5) << "dropped after the window";
         EXPECT_EQ(sound.simultaneousPlayCount, 7);
       }
     }
     ASSERT_TRUE(sounded);
-    EXPECT_GE(Time::timeAsDouble - first, window - 1e-5) << "sounded before the window passed";
+    EXPECT_GE(Time::timeAsDouble() - first, window - 1e-5) << "sounded before the window passed";
     EXPECT_LT(previousTry - first, window) << "a try after the window was dropped";
     // The copies past their window freed their places and the eighth took one; dropped
     // tries were not queued.
     int freed = 0;
-    for (double start : starts) freed += Time::timeAsDouble - start >= window - 1e-5;
+    for (double start : starts) freed += Time::timeAsDouble() - start >= window - 1e-5;
     EXPECT_EQ(sound.simultaneousPlayCount, 7 - freed + 1);
     EXPECT_FLOAT_EQ(source->PlayingOneShots().back().volumeScale, 1.0f / (8 - freed));
 
@@ -294,7 +293,7 @@ TEST_F(SoundManagerTest, TheEventsStartWithAHandlerSoRaisingNeedsNoCheck) {
 
 class SoundManagerStartTest : public EngineTest {
  protected:
-  ~SoundManagerStartTest() override { Mix_HaltChannel(-1); }
+  ~SoundManagerStartTest() override { AudioDevice::HaltAll(); }
 };
 
 TEST_F(SoundManagerStartTest, TheFirstFrameBringsTheSourceInLineWithTheStoredSetting) {
@@ -346,7 +345,7 @@ TEST_F(SoundManagerStartTest, AMissingAudioSourceIsAddedWithAnErrorLine) {
 
 class UtilitiesTest : public EngineTest {
  protected:
-  ~UtilitiesTest() override { Mix_HaltChannel(-1); }
+  ~UtilitiesTest() override { AudioDevice::HaltAll(); }
 };
 
 TEST_F(UtilitiesTest, PlayButtonSoundPlaysTheManagersButtonClip) {
