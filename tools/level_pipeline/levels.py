@@ -390,9 +390,36 @@ cup_and_slide(48, -1, 3.6, 1.8, ob("Spikes", 0.3, -4.7, 0, 3, 1), [ob("Bumper", 
 # Pack 9: moving pieces of the catalogue: the seesaw, platforms that travel, turning bars
 # and one-way gates.
 
-pillar49 = ob("Pillar", -1.9, -0.7, 0, 1, 1.2)
-level(49, (-1.62, 2.6), (0.6, -0.95),
-      [pillar49, ob("PlatformMovingSlow", 0.6, -1.5), ob("Lava", 0.3, -4.6, 0, 2.5, 1), ob("Block", 2.3, 3.0, 0, 0.8, 0.4)],
-      [stroke((-2.15, top(pillar49, -1.9)), (-1.72, top(pillar49, -1.9)), (-0.1, -0.9))],
-      "The blue ball rides a platform to and fro over lava; the pink ball drops onto a lone pillar top.",
-      "A slide from the pillar down over the platform's path: the pink ball runs off it onto the moving platform, next to the blue one.")
+floor49 = ob("PlatformLong", 0.4, -1.5)
+level(49, (1.3, 1.2), (-0.95, -1.05),
+      [floor49, ob("GateLeft", 0.55, -0.25), ob("Block", -1.5, -1.0), ob("Spikes", 0, -4.7, 0, 4, 1),
+       ob("Block", 2.2, -1.1, 0, 0.3, 0.5)],
+      [stroke((1.85, top(floor49, 1.85)), (0.85, top(floor49, 0.85)), (1.85, top(floor49, 1.85) + 0.7),
+              (1.85, top(floor49, 1.85) + 0.08))],
+      "The pink ball drops onto a flat floor and stays; the blue ball waits behind a gate that opens only to the left.",
+      "A wedge under the pink ball, sloping left: it rolls down, swings the gate open its way and meets the blue ball.")
+
+rimL50, rimR50 = ob("Pillar", 0.75, -2.3), ob("Pillar", 1.9, -2.3)
+level(50, (0.85, 2.5), (-0.3, 0.55),
+      [ob("Seesaw", -1.2, 0.0), ob("PlatformShort", 0.5, 2.0, 5, 0.8, 1), rimL50, rimR50,
+       ob("Spikes", 0, -4.7, 0, 4, 1), ob("Pillar", 2.7, -0.5, 0, 1, 1.5)],
+      [stroke((0.6, top(rimL50, 0.75)), (0.93, top(rimL50, 0.75)), (1.32, -1.85), (1.72, top(rimR50, 1.9)),
+              (2.05, top(rimR50, 1.9)))],
+      "The blue ball drops onto a seesaw, tips it and rolls off its low end into the spikes; the pink ball trickles off a shelf onto the seesaw much later.",
+      "A cup across the two pillars below the seesaw's low end: the blue ball rolls into it, and the pink ball, landing on the tipped seesaw, follows it down.")
+
+left51, right51 = ob("PlatformShort", -2.55, -0.5), ob("PlatformShort", 2.55, -0.5)
+level(51, (-2.2, 0.6), (-0.6, 0.0),
+      [left51, right51, ob("PlatformMovingSlow", 0.0, -0.5), ob("Lava", -0.8, -4.6, 0, 1.4, 1), ob("Lava", 0.8, -4.6, 0, 1.4, 1)],
+      [stroke((-2.75, top(left51, -2.75)), (-1.95, top(left51, -1.95)), (-2.75, top(left51, -2.75) + 0.6),
+              (-2.75, top(left51, -2.75) + 0.08), wait=150)],
+      "A platform shuttles across the lava between the pink ball's ledge and the blue ball's; the pink ball lands on its ledge and stays.",
+      "Wait until the platform comes over to the pink ball's side, then draw a wedge under the pink ball: it rolls onto the platform, rides across and rolls off to the blue ball.")
+
+left52, right52 = ob("PlatformShort", -1.9, -0.5), ob("PlatformShort", 1.9, -0.5)
+level(52, (-2.3, 0.6), (2.2, -0.05),
+      [left52, right52, ob("PlatformLift", 0.0, -0.5), ob("Spikes", 0, -4.7, 0, 4, 1), ob("Block", 2.75, 0.0, 0, 0.2, 0.6)],
+      [stroke((-2.6, top(left52, -2.6)), (-1.7, top(left52, -1.7)), (-2.6, top(left52, -2.6) + 0.6),
+              (-2.6, top(left52, -2.6) + 0.08), wait=108)],
+      "A lift rises and sinks in the gap between the pink ball's ledge and the blue ball's; the pink ball lands on its ledge and stays.",
+      "A wedge under the pink ball, drawn so that the ball reaches the gap just as the lift comes level with the ledges: it rolls across the lift to the blue one.")
