@@ -423,3 +423,19 @@ level(52, (-2.3, 0.6), (2.2, -0.05),
               (-2.6, top(left52, -2.6) + 0.08), wait=108)],
       "A lift rises and sinks in the gap between the pink ball's ledge and the blue ball's; the pink ball lands on its ledge and stays.",
       "A wedge under the pink ball, drawn so that the ball reaches the gap just as the lift comes level with the ledges: it rolls across the lift to the blue one.")
+
+slope53, right53 = ob("PlatformLong", -2.0, 0.75, -20, 0.8, 1), ob("PlatformShort", 2.0, -0.1)
+level(53, (-2.55, 1.5), (2.2, 0.35),
+      [slope53, right53, ob("BarAnticlockwise", 0.1, -1.05), ob("Lava", 0.0, -4.6, 0, 2.5, 1), ob("Block", 2.75, 0.35, 0, 0.2, 0.6)],
+      [stroke((-1.2, top(slope53, -1.2)), (-0.78, top(slope53, -0.87)), (0.1, 0.46), (1.05, 0.32), (1.55, top(right53, 1.55)))],
+      "A bar turns in the gap between the pink ball's slope and the blue ball's ledge, sweeping anything in the gap away.",
+      "An arch from the slope over the turning bar to the ledge, high enough that the bar passes under it: the pink ball rolls over it.")
+
+left54 = ob("PlatformShort", -2.55, -1.0)
+level(54, (-2.2, 0.1), (-0.6, -0.5),
+      [left54, ob("PlatformShort", 2.55, -1.0), ob("PlatformMovingFast", 0.0, -1.0), ob("Spikes", 0, -4.7, 0, 4, 1),
+       ob("BarClockwise", 0.0, 2.6)],
+      [stroke((-2.75, top(left54, -2.75)), (-1.95, top(left54, -1.95)), (-2.75, top(left54, -2.75) + 0.6),
+              (-2.75, top(left54, -2.75) + 0.08), wait=52)],
+      "A fast platform darts over the spikes; the blue ball hangs over one end of its run, and the pink ball lands on a flat ledge beside it.",
+      "A wedge under the pink ball, drawn just as the platform comes under the blue ball: the blue ball drops onto it and the pink one rolls on after it.")
