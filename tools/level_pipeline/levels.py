@@ -439,3 +439,60 @@ level(54, (-2.2, 0.1), (-0.6, -0.5),
               (-2.75, top(left54, -2.75) + 0.08), wait=52)],
       "A fast platform darts over the spikes; the blue ball hangs over one end of its run, and the pink ball lands on a flat ledge beside it.",
       "A wedge under the pink ball, drawn just as the platform comes under the blue ball: the blue ball drops onto it and the pink one rolls on after it.")
+
+# Pack 10: everything together.
+
+ledge55 = ob("PlatformShort", 1.45, -0.5)
+level(55, (-1.9, -0.05), (-0.7, -0.05),
+      [ob("Conveyor", -0.8, -0.5, 0, 1, 1, 0, 50), ledge55, ob("Wire", 2.3, 0.15, 90, 0.6, 1), ob("Switch", -2.3, 2.95),
+       ob("Lava", 1.6, -4.6, 0, 1.5, 1), ob("Block", -2.2, 2.5, 0, 1.2, 0.6)],
+      [stroke((2.0, 0.55), (2.0, top(ledge55, 2.0)), (1.45, top(ledge55, 1.45)))],
+      "Both balls ride a belt onto a ledge that ends in a live wire; the only switch sits out of reach on a high block.",
+      "A wall on the ledge before the wire, its foot lying on the ledge: the blue ball stops against it and the pink one runs into it, short of the wire.")
+
+blueLedge56 = ob("PlatformLong", 1.3, 0.5, 0, 0.8, 1)
+level(56, (-2.4, 1.15), (2.15, 2.1),
+      [ob("Conveyor", -1.3, 0.7, 0, 1, 1, 0, 60), blueLedge56, ob("Switch", 1.45, 0.85), ob("Wire", 0.5, 0.8, 0, 0.5, 1),
+       ob("Spikes", 0, -4.7, 0, 4, 1)],
+      [stroke((2.45, top(blueLedge56, 2.45)), (1.95, top(blueLedge56, 1.95)), (2.45, top(blueLedge56, 2.45) + 0.42),
+              (2.45, top(blueLedge56, 2.45) + 0.08))],
+      "A belt carries the pink ball onto a ledge whose near end is a live wire; the switch is between the wire and the blue ball.",
+      "A small wedge under the blue ball: it rolls back onto the switch and the wire goes before the belt delivers the pink ball.")
+
+level(57, (-2.2, -0.05), (2.3, -0.3),
+      [ob("Conveyor", -1.3, -0.5, 0, 1, 1, 0, 60), ob("Pillar", 0.4, -1.6), ob("PlatformShort", 2.05, -0.75),
+       ob("GateRight", 0.95, 0.55), ob("Lava", 0.8, -4.6, 0, 1.5, 1), ob("Bumper", 2.3, 2.0), ob("Block", 2.75, -0.3, 0, 0.2, 0.6)],
+      [stroke((0.28, -0.47), (1.45, -0.47))],
+      "A belt carries the pink ball towards a gap; beyond it, behind a one-way gate, waits the blue ball.",
+      "A bridge from the belt's end over the pillar to the ledge: the belt hands the pink ball over, and it pushes through the gate to the blue one.")
+
+
+def mirror_of(src, n, idea, solution, extra=(), shift=(0.0, 0.0)):
+    """Level `src` seen in a mirror (left for right), moved by `shift`, with `extra` obstacles."""
+    import copy
+    rec, sk = copy.deepcopy(levels[src - 1]), copy.deepcopy(sketches[src - 1])
+    dx, dy = shift
+    def pos(p):
+        return (round(-p["x"] + dx, 3), round(p["y"] + dy, 3))
+    obstacles = []
+    for o in rec["listObstacleData"]:
+        r = o["rotation"]
+        deg = -math.degrees(2 * math.atan2(r["z"], r["w"]))
+        x, y = pos(o["position"])
+        obstacles.append(ob(o["id"], x, y, round(deg, 3), o["scale"]["x"], o["scale"]["y"],
+                            1 - o["rotateDirection"] if o["id"] == "Conveyor" else 0, o["rotatingSpeed"]))
+    strokes = [stroke(*[(round(-px + dx, 3), round(py + dy, 3)) for px, py in s["points"]], wait=s["wait"], step=s["step"])
+               for s in sk["strokes"]]
+    level(n, pos(rec["pinkBallPosition"]), pos(rec["blueBallPosition"]), obstacles + list(extra), strokes, idea, solution)
+
+mirror_of(41, 58, "The steps of two gaps again, the other way, over spikes, with a bumper waiting under the first gap.",
+          "Two bridges, one over each gap, drawn one after the other while the pink ball rolls down.",
+          [ob("Bumper", 1.0, -1.6), ob("Spikes", 0.0, -4.7, 0, 1.2, 1)], (0.0, -0.2))
+
+mirror_of(50, 59, "The seesaw the other way round, over lava, with a bar turning high above.",
+          "A cup across the two pillars below the seesaw's low end: the blue ball rolls into it, and the pink ball follows it down the tipped seesaw.",
+          [ob("Lava", 0.0, -4.6, 0, 1.5, 1), ob("BarClockwise", 1.6, 3.6)], (0.0, 0.0))
+
+mirror_of(42, 60, "The last climb down: a flat step, two gaps, and the blue ball at the bottom, the other way round, with bumpers under the gaps.",
+          "Three strokes: a wedge to set the pink ball rolling, then a bridge over each gap, drawn while it rolls.",
+          [ob("Bumper", 1.0, -2.2), ob("Bumper", -1.1, -3.0)], (0.0, -0.3))
