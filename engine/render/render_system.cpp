@@ -161,10 +161,13 @@ void RenderSystem::RenderCamera(Camera& camera) {
       SetTarget(camera.targetTexture);
       // Only the part that holds glows is scaled up, by exactly the divisor and centred, so
       // layer and target agree about where each world point is.
-      const int x0 = std::max(0, static_cast<int>(std::floor(d.boundsMin.x)) - 1);
-      const int y0 = std::max(0, static_cast<int>(std::floor(d.boundsMin.y)) - 1);
-      const int x1 = std::min(glowView.width, static_cast<int>(std::ceil(d.boundsMax.x)) + 1);
-      const int y1 = std::min(glowView.height, static_cast<int>(std::ceil(d.boundsMax.y)) + 1);
+      // Clamped before the conversion: with no glow vertex drawn (a one-point stroke, or
+      // every glow off the layer) the bounds are still the sentinels, far outside int.
+      auto pixel = [](float v, int hi) { return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi) + 1)); };
+      const int x0 = std::max(0, pixel(std::floor(d.boundsMin.x), glowView.width) - 1);
+      const int y0 = std::max(0, pixel(std::floor(d.boundsMin.y), glowView.height) - 1);
+      const int x1 = std::min(glowView.width, pixel(std::ceil(d.boundsMax.x), glowView.width) + 1);
+      const int y1 = std::min(glowView.height, pixel(std::ceil(d.boundsMax.y), glowView.height) + 1);
       if (x1 > x0 && y1 > y0) {
         const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
         const SDL_FRect dst{view.width * 0.5f + (x0 - glowView.width * 0.5f) * kScale,
