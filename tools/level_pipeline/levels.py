@@ -313,7 +313,7 @@ level(39, (-2.3, 2.6), (2.2, -1.35),
       "Two strokes, quickly: a wedge on the shelf to set the pink ball rolling, then a slide from the pillar down to the blue ball's ledge, before the pink ball drops past it.")
 
 slope40, rimL40, rimR40 = ob("PlatformLong", -1.6, 0.2, -10), ob("Pillar", 0.7, -2.4), ob("Pillar", 2.5, -2.4)
-level(40, (-2.8, 0.7), (1.6, 2.2),
+level(40, (-2.45, 0.64), (1.6, 2.2),
       [slope40, rimL40, rimR40, ob("Spikes", 0.5, -4.7, 0, 3, 1)],
       [stroke((0.6, top(rimL40, 0.7)), (0.95, -0.9), (1.6, -1.8), (2.25, -0.9), (2.6, top(rimR40, 2.5))),
        stroke((-0.5, top(slope40, -0.5)), (0.75, top(rimL40, 0.7) + 0.1), wait=4)],
