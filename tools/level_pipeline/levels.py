@@ -413,8 +413,8 @@ level(51, (-2.2, 0.6), (-0.6, 0.0),
       [left51, right51, ob("PlatformMovingSlow", 0.0, -0.5), ob("Lava", -0.8, -4.6, 0, 1.4, 1), ob("Lava", 0.8, -4.6, 0, 1.4, 1)],
       [stroke((-2.75, top(left51, -2.75)), (-1.95, top(left51, -1.95)), (-2.75, top(left51, -2.75) + 0.6),
               (-2.75, top(left51, -2.75) + 0.08), wait=150)],
-      "A platform shuttles across the lava between the pink ball's ledge and the blue ball's; the pink ball lands on its ledge and stays.",
-      "Wait until the platform comes over to the pink ball's side, then draw a wedge under the pink ball: it rolls onto the platform, rides across and rolls off to the blue ball.")
+      "A platform shuttles over the lava; the blue ball hangs over one end of its run, and the pink ball lands on a flat ledge beside it and stays.",
+      "Wait until the platform comes under the blue ball, then draw a wedge under the pink ball: the blue ball drops onto the platform and the pink one rolls onto it too.")
 
 left52, right52 = ob("PlatformShort", -1.9, -0.5), ob("PlatformShort", 1.9, -0.5)
 level(52, (-2.3, 0.6), (2.2, -0.05),
