@@ -27,7 +27,8 @@ namespace {
 constexpr Vector2 kBlueAside{2.3f, 4.2f};
 ObstacleData BlueLedge() { return MakeObstacle("PlatformShort", {2.2f, 3.7f}); }
 
-std::vector<PointerFrame> Tap() { return {{true, WorldToScreen({-2.5f, 4.8f})}, {false, WorldToScreen({-2.5f, 4.8f})}}; }
+// A tap in open play area, clear of the screen's controls.
+std::vector<PointerFrame> Tap() { return {{true, WorldToScreen({-1.0f, 2.5f})}, {false, WorldToScreen({-1.0f, 2.5f})}}; }
 
 class MovingObstaclesTest : public GameplayTest {
  protected:
