@@ -23,6 +23,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/detail/box_chain.h"
 #include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/physics_world.h"
@@ -244,5 +245,86 @@ void BM_StrokeSegment(benchmark::State& state) {
   state.counters["hits"] = hits;
 }
 BENCHMARK(BM_StrokeSegment)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Merging a finished 5,000-point stroke's segment boxes into shared fixtures: a wave with 24
+// turns across the screen, as the long-stroke stress play draws it.
+void BM_MergeBoxChain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<engine::ChainBox> boxes;
+  b2Vec2 last;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+    const b2Vec2 p(-2.6f + 5.2f * t, 2.4f + 1.6f * std::sin(6.2831853f * 24 * t));
+    if (i > 0) {
+      const b2Vec2 d = p - last;
+      boxes.push_back({0.5f * (p + last), (1.0f / d.Length()) * d, 0.5f * d.Length(), 0.05f});
+    }
+    last = p;
+  }
+  size_t pieces = 0;
+  for (auto _ : state) pieces = engine::MergeBoxChain(boxes, engine::PhysicsWorld::kMergeTolerance).size();
+  state.counters["boxes"] = static_cast<double>(boxes.size());
+  state.counters["pieces"] = static_cast<double>(pieces);
+  state.counters["ns_per_box"] = benchmark::Counter(static_cast<double>(boxes.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MergeBoxChain)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The step that takes in a finished 5,000-point stroke: its segment colliders are switched
+// on and it gets its body, as the drawing step leaves it, in an empty world; the step makes
+// the fixtures (merging them) and steps once. The stroke is the wave of BM_MergeBoxChain.
+void BM_FinishLongStroke(benchmark::State& state) {
+  Debug::SetStderrLevel(LogLevel::Error);
+  const int n = static_cast<int>(state.range(0));
+  double flush = 0, step = 0;
+  int fixtures = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Engine engine;
+    GameObject* stroke = GameObject::Create("Line");
+    std::vector<BoxCollider2D*> boxes;
+    Vector2 a{-2.6f, 2.4f};
+    for (int i = 1; i < n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+      const Vector2 b{-2.6f + 5.2f * t, 2.4f + 1.6f * std::sin(6.2831853f * 24 * t)};
+      GameObject* seg = GameObject::Create("Collider");
+      seg->transform.SetPosition(Vector3((a + b) / 2));
+      seg->transform.SetRotation(Quaternion::FromToX(b - a));
+      seg->transform.SetParent(&stroke->transform, true);
+      auto* box = seg->AddComponent<BoxCollider2D>();
+      box->SetEnabled(false);
+      box->SetSize({(b - a).Magnitude(), 0.1f});
+      boxes.push_back(box);
+      a = b;
+    }
+    PhysicsWorld& world = PhysicsWorld::GetOrAdd();
+    world.Flush();
+    for (BoxCollider2D* box : boxes) box->SetEnabled(true);
+    stroke->AddComponent<RigidBody2D>()->SetUseAutoMass(true);
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    world.Flush();
+    const auto t1 = Clock::now();
+    Box2DWorld(world).Step(0.02f, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+    const auto t2 = Clock::now();
+    flush += std::chrono::duration<double>(t1 - t0).count();
+    step += std::chrono::duration<double>(t2 - t1).count();
+    fixtures = world.fixtureCount();
+    state.PauseTiming();
+    DestroyImmediate(stroke);
+    state.ResumeTiming();
+  }
+  state.counters["flush_ms"] = benchmark::Counter(1e3 * flush, benchmark::Counter::kAvgIterations);
+  state.counters["box2d_step_ms"] = benchmark::Counter(1e3 * step, benchmark::Counter::kAvgIterations);
+  state.counters["fixtures"] = fixtures;
+}
+BENCHMARK(BM_FinishLongStroke)->Arg(5000)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -361,30 +361,14 @@ PlayRun RunPlay(const StressPlay& play, const char* pictures) {
   RegisterGameScenes();
   Subscription ended = GameManager::GameEnded.Connect(
       [&](bool isWin, bool) { run.outcome = (isWin ? "won at step " : "lost at step ") + std::to_string(times.ours.size()); });
-  Subscription strokes = GameManager::StrokeFinished.Connect([&](const char* how, int, int segments) {
-    if (std::getenv("EXPLORE")) std::fprintf(stderr, "stroke %s %d segments at step %zu\n", how, segments, times.ours.size());
+  Subscription strokes = GameManager::StrokeFinished.Connect([&](const char*, int, int segments) {
     ++run.strokes;
     run.segments += segments;
   });
   StartPlay(kLevel);
   engine.RunFrame(kDt);
   engine.input().SetSource(std::make_unique<ReplayInput>(replay.frames));
-  for (size_t i = 0; i < replay.frames.size(); ++i) {
-    engine.RunFrame(kDt);
-    if (pictures && std::getenv("EXPLORE") && i % 120 == 0)
-      if (RenderSystem* rs = RenderSystem::Find())
-        rs->SaveScreenshot((fs::path(pictures) / (std::string(play.name).substr(0, 5) + std::to_string(10000 + i) + ".png")).string());
-  }
-  if (std::getenv("EXPLORE")) {
-    std::vector<size_t> idx(times.ours.size());
-    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-    std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return times.ours[a] > times.ours[b]; });
-    for (size_t i = 0; i < 8 && i < idx.size(); ++i)
-      std::fprintf(stderr, "  step %zu ours %.2f bare %.2f\n", idx[i], 1e3 * times.ours[idx[i]], 1e3 * times.bare[idx[i]]);
-    std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return times.bare[a] > times.bare[b]; });
-    for (size_t i = 0; i < 4 && i < idx.size(); ++i)
-      std::fprintf(stderr, "  bare step %zu ours %.2f bare %.2f\n", idx[i], 1e3 * times.ours[idx[i]], 1e3 * times.bare[idx[i]]);
-  }
+  for (size_t i = 0; i < replay.frames.size(); ++i) engine.RunFrame(kDt);
   run.ours = Summarise(times.ours);
   run.bare = Summarise(times.bare);
   run.steps = static_cast<int>(times.ours.size());
