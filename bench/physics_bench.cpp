@@ -8,7 +8,8 @@
 // time ours / total time raw.
 //
 // BM_StrokeSegment: one segment as the drawing step makes it (a child object with a
-// disabled box collider, then three ray casts), beside a level with obstacles and strokes.
+// disabled box collider, then three ray casts), drawn through a field of obstacles and
+// strokes.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -202,17 +203,22 @@ void BM_StrokeSegment(benchmark::State& state) {
   for (int i = 0; i < 40; ++i) Stroke({-11.5f + (i % 12) * 1.9f, 3.0f + (i / 12) * 0.6f}, i * 0.5f);
   for (int i = 0; i < 100; ++i) engine.RunFrame(0.02f);  // let them land and settle
 
-  constexpr int kPerStroke = 60;
+  // A wavy stroke right across the field, through the rows of pegs and the strokes lying on
+  // them, one point every 0.05 units as a steady finger gives: its rays search a full broad
+  // phase, and those that meet a peg or a stroke hit it, as a blocked stroke's would.
+  constexpr int kPerStroke = 440;
   constexpr float kThickness = 0.1f;
+  auto point = [](int k) {
+    const float x = -11.0f + 0.05f * static_cast<float>(k);
+    return Vector2{x, 1.6f + 0.9f * std::sin(0.45f * x)};
+  };
   double total = 0;
-  int64_t segments = 0;
-  int hits = 0;
+  int64_t segments = 0, hits = 0;
   for (auto _ : state) {
     GameObject* stroke = GameObject::Create("Line");
     const auto t0 = Clock::now();
-    Vector2 a{-8, 12};
     for (int k = 0; k < kPerStroke; ++k) {
-      const Vector2 b = a + Vector2{0.04f + 0.01f * (k % 3), 0.02f * std::sin(k * 0.3f)};
+      const Vector2 a = point(k), b = point(k + 1);
       GameObject* seg = GameObject::Create("Collider");
       seg->transform.SetPosition(Vector3((a + b) / 2));
       seg->transform.SetRotation(Quaternion::FromToX(b - a));
@@ -233,7 +239,6 @@ void BM_StrokeSegment(benchmark::State& state) {
           break;
         }
       }
-      a = b;
     }
     total += std::chrono::duration<double>(Clock::now() - t0).count();
     segments += kPerStroke;
@@ -242,9 +247,10 @@ void BM_StrokeSegment(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["us_per_segment"] = 1e6 * total / static_cast<double>(segments);
-  state.counters["hits"] = hits;
+  state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(segments);
+  state.SetLabel("a stroke through 37 pegs and 40 lying strokes");
 }
-BENCHMARK(BM_StrokeSegment)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeSegment)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
