@@ -3,57 +3,92 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/data_folder.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "game/ads/test_ads.h"
 #include "game/gameplay/game_manager.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
 #include "game/replay/replay_input.h"
-#include "game/scenes/render_test_scene.h"
 #include "game/scenes/scenes.h"
-#include "game/scenes/ui_test_scene.h"
+#include "game/sdk/sdk_trace.h"
 #include "game/version.h"
 
 namespace {
 
-// Exit codes of a replay: the outcome, or a file that could not be used.
+// Exit codes of a replay: the outcome, or a file that could not be used. A run stopped by
+// a signal exits 128 + the signal's number, as a shell reports a process it killed; the
+// test builds give a sanitizer report 70 (see tools/sanitizer_exit_codes.cpp).
 enum ReplayExit { kWon = 0, kLost = 1, kUnfinished = 2, kBadFile = 3 };
+constexpr int kSignalExitBase = 128;
+
+// A run that a signal stopped says so on stderr and exits 128 + the signal.
+int ExitCode(int rc) {
+  const int signal = engine::Application::quitSignal();
+  if (!signal) return rc;
+  std::fprintf(stderr, "nimbrel: stopped by signal %d\n", signal);
+  return kSignalExitBase + signal;
+}
+
+// --seconds: a replay's time limit, from a hundredth of a second to a day.
+std::string CheckSeconds(std::string& text) {
+  char* end = nullptr;
+  const double s = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(s) || s < 0.01 || s > nimbrel::PlayOptions::kMaxSeconds)
+    return "--seconds must be a number from 0.01 to 86400, not " + text;
+  return {};
+}
 
 int RunHeadless(const std::string& scene, int level, int frames, const std::filesystem::path& screenshot) {
   engine::Engine e;
   e.AddSystem(engine::RenderSystem::CreateHeadless());
+  nimbrel::RegisterGameScenes();
   if (level > 0) nimbrel::StartPlay(level);
   else engine::SceneManager::LoadScene(scene);
   engine::HeadlessDriver driver(e);
   for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) driver.RunFrame();
   int rc = 0;
-  if (!screenshot.empty() && !e.GetSystem<engine::RenderSystem>()->SaveScreenshot(screenshot)) rc = 1;
+  // The last frame's picture, as the window writes it; a run cut short has none.
+  if (!screenshot.empty() && !engine::Application::quitSignal() &&
+      !e.GetSystem<engine::RenderSystem>()->SaveScreenshot(screenshot))
+    rc = 1;
   engine::Application::NotifyQuit();
   return rc;
 }
 
-int RunReplay(const std::string& file, int autoplayLevel, bool trace, float seconds, const std::string& screenshot) {
+int RunReplay(const std::string& file, int autoplayLevel, bool trace, double seconds, const std::string& screenshot,
+              std::optional<Tolva::Desktop::TestAdsMode> ads) {
   auto replay = nimbrel::Replay::Load(file);
   if (!replay) {
     std::fprintf(stderr, "error: cannot replay %s: %s\n", file.c_str(), replay.error().c_str());
     return kBadFile;
   }
   if (autoplayLevel > 0) replay->level = autoplayLevel;
+  if (ads) replay->ads = *ads;
   nimbrel::PlayOptions options;
   options.seconds = seconds;
   options.trace = trace ? stdout : nullptr;
   options.screenshotPath = screenshot;
   nimbrel::PlayResult r = nimbrel::PlayReplay(*replay, options);
+  if (r.interrupted) {
+    std::printf("level %d: interrupted after %.2f s of game time\n", replay->level, r.gameTime);
+    return ExitCode(kUnfinished);
+  }
   if (!r.levelFound) {
     std::fprintf(stderr, "error: cannot replay %s: level %d does not exist\n", file.c_str(), replay->level);
     return kBadFile;
@@ -87,8 +122,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Nimbrel: draw lines, bring the balls together."};
   bool headless = false, trace = false;
   int frames = -1, level = 0, autoplay = 0;
-  float seconds = 20;
-  std::string screenshot, replayFile, recordFile;
+  double seconds = 20;
+  std::string screenshot, replayFile, recordFile, dataDir, ads, lang;
   std::string scene = nimbrel::kFirstScene;
   app.add_flag("--headless", headless, "Run with no display and no sound, frame by frame");
   app.add_option("--frames", frames, "Frames to run (headless: 600 by default; windowed: until closed)")
@@ -97,25 +132,45 @@ int main(int argc, char** argv) {
   app.add_option("--scene", scene, "Scene to start in");
   app.add_option("--level", level, "Start straight in this level")->check(CLI::PositiveNumber);
   app.add_option("--record", recordFile, "With --level in the window: record the play to this replay file");
-  app.add_option("--replay", replayFile, "Headless: play this replay file (exit 0 won, 1 lost, 2 unfinished, 3 bad file)");
+  app.add_option("--replay", replayFile, "Headless: play this replay file (exit 0 won, 1 lost, 2 unfinished, 3 bad file, 128 + N stopped by signal N)");
   app.add_option("--autoplay", autoplay, "Headless: play this level's recorded solution")->check(CLI::PositiveNumber);
-  app.add_flag("--trace", trace, "With --replay or --autoplay: print every game event");
-  app.add_option("--seconds", seconds, "Game time a replay may take (default 20)")->check(CLI::PositiveNumber);
+  app.add_flag("--trace", trace, "Print every SDK call and answer; with --replay or --autoplay, every game event");
+  app.add_option("--seconds", seconds, "Game time a replay may take (default 20)")
+      ->check(CLI::Validator(CheckSeconds, "0.01..86400"));
+  app.add_option("--data-dir", dataDir,
+                 "Keep the saved game in this folder (replays and autoplay otherwise use a fresh temporary one)");
+  app.add_option("--ads", ads,
+                 "What the test ads do: ready (all load), quiet (no interstitials), none (nothing loads), fail "
+                 "(every show fails); a replay plays with the mode it was recorded in unless this is given")
+      ->check(CLI::IsMember({"ready", "quiet", "none", "fail"}));
+  app.add_option("--lang", lang, "Language to run in instead of the system's (en, zh, zh-Hans, zh-Hant, zh-TW, ...)");
   CLI11_PARSE(app, argc, argv);
+  std::optional<Tolva::Desktop::TestAdsMode> adsMode = Tolva::Desktop::ParseTestAdsMode(ads);
+  if (adsMode) Tolva::Desktop::TestAds::SetMode(*adsMode);
+  if (!lang.empty()) engine::Application::SetLanguage(lang);
+
+  engine::Application::StopOnSignals();
+  const bool replaying = autoplay > 0 || !replayFile.empty();
+  // Replays and autoplay never touch the player's saved game unless --data-dir says so.
+  auto dataFolder = replaying && dataDir.empty() ? nimbrel::DataFolder::Temporary()
+                                                 : nimbrel::DataFolder::Claim(dataDir, !replaying && !headless);
+  if (!dataFolder) return 1;  // the message is out
 
   engine::Resources::SetProgramPath(argv[0]);
-  nimbrel::RegisterGameScenes();
-  nimbrel::RegisterRenderTestScene();
-  nimbrel::RegisterUITestScene();
 
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
     if (replayFile.empty()) replayFile = nimbrel::SolutionFile(autoplay).string();
-    return RunReplay(replayFile, autoplay, trace, seconds, screenshot);
+    return RunReplay(replayFile, autoplay, trace, seconds, screenshot, adsMode);
   }
+  // A replay's tracer prints these itself, numbered by its frames.
+  engine::Subscription sdkTrace;
+  if (trace)
+    sdkTrace = Tolva::Utils::SdkTrace::Line.Connect(
+        [](const std::string& line) { std::printf("frame %d: %s\n", engine::Time::frameCount(), line.c_str()); });
   if (headless) {
     engine::AudioDevice::UseSilentDriver();
-    return RunHeadless(scene, level, frames < 0 ? 600 : frames, screenshot);
+    return ExitCode(RunHeadless(scene, level, frames < 0 ? 600 : frames, screenshot));
   }
 
   engine::WindowOptions options;
@@ -123,15 +178,18 @@ int main(int argc, char** argv) {
   options.frames = frames < 0 ? 0 : frames;
   options.screenshot = screenshot;
   Recording recording;
+  options.onStart = [](engine::Engine&) { nimbrel::RegisterGameScenes(); };
   if (level > 0) {
     if (!recordFile.empty()) {
       // A recording plays back frame by frame, so the window runs on the replay's frame time.
       recording.path = recordFile;
       recording.replay.level = level;
       recording.replay.gameVersion = nimbrel::GameVersion();
+      recording.replay.ads = Tolva::Desktop::TestAds::mode();
       options.fixedDt = recording.replay.dt;
     }
     options.onStart = [&](engine::Engine& e) {
+      nimbrel::RegisterGameScenes();
       nimbrel::StartPlay(level);
       if (recording.path.empty()) return;
       e.AddSystem(std::make_unique<nimbrel::ReplayRecorder>(recording.replay, /*skipFrames=*/1));
@@ -143,5 +201,5 @@ int main(int argc, char** argv) {
       recording.Save();
     };
   }
-  return engine::RunWindowed(options);
+  return ExitCode(engine::RunWindowed(options));
 }

@@ -52,7 +52,7 @@ void BuildWorldWithStrokes(Engine& e, float dt) {
     for (int i = 0; i < 6; ++i) script.push_back({true, WorldToScreen({-2.5f + s * 0.22f + i * 0.03f, y})});
     script.push_back({false, WorldToScreen({0, y})});
   }
-  e.input().SetSource(std::make_unique<ScriptedInput>(script));
+  e.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<ScriptedInput>(script));
   for (size_t i = 0; i < script.size() + 120; ++i) e.RunFrame(dt);
 }
 
@@ -69,10 +69,10 @@ Vector2 Finger(int k) {
 void GrowStroke(Engine& e, float dt, int length, bool drawn) {
   RenderSystem* rs = RenderSystem::Find();
   rs->drawScreen = false;
-  e.input().Push({RawInputEvent::Kind::PointerDown, WorldToScreen(Finger(0))});
+  e.GetOrAddSystem<InputSystem>()->Push({RawInputEvent::Kind::PointerDown, WorldToScreen(Finger(0))});
   e.RunFrame(dt);
   for (int k = 0; k < length; ++k) {
-    e.input().Push({RawInputEvent::Kind::PointerMove, WorldToScreen(Finger(k))});
+    e.GetOrAddSystem<InputSystem>()->Push({RawInputEvent::Kind::PointerMove, WorldToScreen(Finger(k))});
     e.RunFrame(dt);
   }
   rs->drawScreen = drawn;
@@ -95,7 +95,7 @@ void BM_DrawingStepNewPoint(benchmark::State& state) {
   int64_t taken = 0;
   for (auto _ : state) {
     const size_t before = gm->listPoint.size();
-    e.input().Push({RawInputEvent::Kind::PointerMove, WorldToScreen(Finger(k++))});
+    e.GetOrAddSystem<InputSystem>()->Push({RawInputEvent::Kind::PointerMove, WorldToScreen(Finger(k++))});
     e.RunFrame(dt);
     taken += static_cast<int64_t>(gm->listPoint.size() - before);
   }

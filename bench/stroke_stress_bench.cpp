@@ -35,6 +35,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/physics_world.h"
@@ -365,7 +366,7 @@ PlayRun RunPlay(const StressPlay& play, const char* pictures) {
   });
   StartPlay(kLevel);
   engine.RunFrame(kDt);
-  engine.input().SetSource(std::make_unique<ReplayInput>(replay.frames));
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<ReplayInput>(replay.frames));
   for (size_t i = 0; i < replay.frames.size(); ++i) engine.RunFrame(kDt);
   run.ours = Summarise(times.ours);
   run.bare = Summarise(times.bare);

@@ -1,6 +1,7 @@
 // The UI's share of a frame: a level-selection-sized tree (a scroll view over 10 pages of 6
 // buttons, each with a picture, a lock, a mark and a label) while a finger drags across it,
-// without drawing (events and layout only) and with the software renderer drawing it.
+// without drawing (events and layout only) and with the software renderer drawing it; and a
+// screen laid out by layout groups.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_builders.h"
 
 namespace {
 
@@ -60,6 +62,35 @@ void BuildLevelPages() {
   }
 }
 
+// A settings screen of the kind the builders make: a column of 24 rows, each a wrapping
+// label, a toggle and a button, every size worked out by layout groups each frame.
+void BuildSettingsScreen() {
+  Canvas* canvas = Canvas::Create("Canvas");
+  GroupDef column;
+  column.padding = RectOffset::All(40);
+  column.spacing = 16;
+  column.expandWidth = true;
+  GameObject* col = CreateColumn(*canvas->gameObject(), column, RectDef::Stretch())->gameObject();
+  for (int i = 0; i < 24; ++i) {
+    GroupDef rowDef;
+    rowDef.spacing = 20;
+    rowDef.childAlignment = TextAnchor::MiddleLeft;
+    GameObject* row = CreateRow(*col, rowDef)->gameObject();
+    TextDef label;
+    label.text = "Setting " + std::to_string(i + 1) + ": 声音和音乐 sounds and music";
+    label.alignment = TextAnchor::MiddleLeft;
+    label.layout.flexibleSize = {1, -1};
+    CreateText(*row, label);
+    ToggleDef toggle;
+    toggle.label = "On";
+    CreateToggle(*row, toggle);
+    ButtonDef button;
+    button.label = "Reset";
+    button.rect.size = {200, 70};
+    CreateButton(*row, button);
+  }
+}
+
 // A finger held down and swept back and forth, so every frame moves, raycasts and drags.
 class Sweep : public InputSource {
  public:
@@ -83,11 +114,22 @@ void BM_UIFrame(benchmark::State& state) {
   Engine engine;
   if (draw) engine.AddSystem(RenderSystem::CreateHeadless());
   BuildLevelPages();
-  engine.input().SetSource(std::make_unique<Sweep>());
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<Sweep>());
   for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60);
   for (auto _ : state) engine.RunFrame(1.0f / 60);
   state.SetLabel(draw ? "events, layout and drawing" : "events and layout");
 }
 BENCHMARK(BM_UIFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_UILayoutGroupsFrame(benchmark::State& state) {
+  Debug::SetStderrLevel(LogLevel::Error);
+  Engine engine;
+  BuildSettingsScreen();
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<Sweep>());
+  for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60);
+  for (auto _ : state) engine.RunFrame(1.0f / 60);
+  state.SetLabel("24 rows of text, toggle and button in layout groups");
+}
+BENCHMARK(BM_UILayoutGroupsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

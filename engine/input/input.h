@@ -7,9 +7,12 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -22,18 +25,48 @@ struct RawInputEvent {
   Vector2 position;  // screen coordinates: 1080 × 1920, origin at the bottom left
 };
 
+// The keys that edit text in a focused field.
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Return, Escape };
+
+// Where typed text goes: the UI's event system, which hands it to the focused field. A
+// source delivers text only while the sink wants it, and a key the sink consumed is not
+// also a game key (Escape that cancelled an edit is not the back key).
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual bool WantsText() const = 0;
+  virtual void OnTextInput(std::string_view utf8) = 0;
+  // Text an input method is still composing; `cursor` is its caret, in characters.
+  virtual void OnComposition(std::string_view utf8, int cursor) = 0;
+  virtual bool OnEditKey(EditKey key) = 0;
+};
+
 // Something that feeds input once per frame, before the events are read.
 class InputSource {
  public:
   virtual ~InputSource() = default;
   virtual void Poll(class InputSystem& input) = 0;
+  // A text field gained or lost the focus: a source with an on-screen keyboard or an input
+  // method switches it on or off.
+  virtual void SetTextInputActive(bool /*active*/) {}
 };
 
-class InputSystem {
+// Polls its source first thing in the frame, before any other subsystem reads the pointer.
+// An engine has one once something feeds it input; without it the pointer stays up.
+class InputSystem : public EngineSystem {
  public:
+  static constexpr int kOrder = std::numeric_limits<int>::min();
+  int order() const override { return kOrder; }
+  void OnInput() override { BeginFrame(); }
+
   void Push(RawInputEvent e) { queue_.push_back(e); }
   void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
   InputSource* source() const { return source_.get(); }
+  void SetTextSink(TextSink* sink) { textSink_ = sink; }
+  TextSink* textSink() const { return textSink_; }
+  void SetTextInputActive(bool active) {
+    if (source_) source_->SetTextInputActive(active);
+  }
 
   // Polls the source and works out this frame's state.
   void BeginFrame();
@@ -47,6 +80,7 @@ class InputSystem {
  private:
   std::deque<RawInputEvent> queue_;
   std::unique_ptr<InputSource> source_;
+  TextSink* textSink_ = nullptr;
 };
 
 // Class-level reads of the current engine's input.

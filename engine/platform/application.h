@@ -21,13 +21,29 @@ void SetDataFolder(std::filesystem::path folder);
 
 RuntimePlatform platform();
 bool isMobilePlatform();
-// From the system's preferred locales; Unknown when none is set.
+// The language set with SetLanguage (--lang), else the first of the system's preferred
+// locales; Unknown when none is set.
 SystemLanguage systemLanguage();
+// Makes systemLanguage() answer for `tag` from now on; empty text goes back to the system's.
+void SetLanguage(std::string tag);
+// The language a tag names, in the system's form or a web one, any case: "en", "en_US",
+// "zh" (Chinese), "zh-Hans", "zh_CN", "zh-SG" (Simplified), "zh-Hant", "zh_TW", "zh-HK",
+// "zh-Hant-HK" (Traditional). A script says more than a region: "zh-Hans-HK" is Simplified.
+SystemLanguage LanguageOfTag(std::string_view tag);
 
 // Asks the main loop to stop after this frame.
 void Quit();
+// True after Quit, or once SIGTERM or SIGINT arrived (see StopOnSignals).
 bool quitRequested();
 void ClearQuitRequest();
+// Turns SIGTERM and SIGINT into a quit request, so every run mode stops after the frame in
+// progress and saves what it saves on quitting. A second signal ends the process at once.
+void StopOnSignals();
+// The signal that asked to quit, or 0.
+int quitSignal();
+// A message box for a failure the player must see before the program ends (it waits for
+// the player); false when there is no display to show it on.
+bool ShowErrorBox(const std::string& text);
 
 // Called by the platform layer: every active behaviour hears OnApplicationPause/Quit.
 void NotifyPause(bool paused);

@@ -11,7 +11,6 @@
 #include "engine/platform/detail/sdl_input_source.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
-#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -104,6 +103,45 @@ void SdlInputSource::Poll(InputSystem& input) {
   while (SDL_PollEvent(&e)) Handle(e, input);
 }
 
+void SdlInputSource::SetTextInputActive(bool active) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (active) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+bool SdlInputSource::HandleText(const SDL_Event& e, InputSystem& input) {
+  // Escape that cancelled an edit must not also reach the game as the back key.
+  if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_ESCAPE && swallowEscapeUp_) {
+    swallowEscapeUp_ = false;
+    return true;
+  }
+  TextSink* sink = input.textSink();
+  if (!sink || !sink->WantsText()) return false;
+  switch (e.type) {
+    case SDL_TEXTINPUT: sink->OnTextInput(e.text.text); return true;
+    case SDL_TEXTEDITING: sink->OnComposition(e.edit.text, e.edit.start); return true;
+    case SDL_KEYDOWN: {
+      EditKey key;
+      switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE: key = EditKey::Backspace; break;
+        case SDLK_DELETE: key = EditKey::Delete; break;
+        case SDLK_LEFT: key = EditKey::Left; break;
+        case SDLK_RIGHT: key = EditKey::Right; break;
+        case SDLK_HOME: key = EditKey::Home; break;
+        case SDLK_END: key = EditKey::End; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key = EditKey::Return; break;
+        case SDLK_ESCAPE: key = EditKey::Escape; break;
+        default: return false;
+      }
+      const bool taken = sink->OnEditKey(key);
+      if (taken && key == EditKey::Escape) swallowEscapeUp_ = true;
+      return taken;
+    }
+    default: return false;
+  }
+}
+
 void SdlInputSource::Handle(const SDL_Event& e, InputSystem& input) {
   using K = RawInputEvent::Kind;
   auto pause = [&](bool p) {
@@ -111,8 +149,7 @@ void SdlInputSource::Handle(const SDL_Event& e, InputSystem& input) {
     paused_ = p;
     Application::NotifyPause(p);
   };
-  // Typing into a focused input field (text, composition, editing keys) goes to the UI.
-  if (EventSystem* ui = EventSystem::current(); ui && ui->HandleSdlEvent(e)) return;
+  if (HandleText(e, input)) return;
   switch (e.type) {
     case SDL_QUIT: Application::Quit(); break;
     case SDL_APP_WILLENTERBACKGROUND: pause(true); break;
@@ -189,9 +226,9 @@ int RunWindowed(const WindowOptions& options) {
     const bool vsync = backend->vsync();
     if (!backend->renderer()) rc = 1;
     engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    engine.input().SetSource(std::make_unique<SdlInputSource>(window));
-    if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
+    engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<SdlInputSource>(window));
     if (options.onStart) options.onStart(engine);
+    if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();

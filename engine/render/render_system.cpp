@@ -212,6 +212,18 @@ void RenderSystem::SetTarget(RenderTexture* target) {
   if (impl_->renderer) SDL_SetRenderTarget(impl_->renderer, impl_->TargetFor(target));
 }
 
+void RenderSystem::SetClipRect(const Rect* pixels) {
+  SDL_Renderer* r = impl_->renderer;
+  if (!r) return;
+  if (!pixels) {
+    SDL_RenderSetClipRect(r, nullptr);
+    return;
+  }
+  const SDL_Rect box{static_cast<int>(pixels->x), static_cast<int>(pixels->y), static_cast<int>(pixels->width),
+                     static_cast<int>(pixels->height)};
+  SDL_RenderSetClipRect(r, &box);
+}
+
 void RenderSystem::Clear(Color color) {
   SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);

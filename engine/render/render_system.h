@@ -86,6 +86,8 @@ class RenderSystem : public EngineSystem {
   // Immediate drawing, in pixels of the current target with the origin at the top left.
   // Corners go top-left, top-right, bottom-right, bottom-left.
   void SetTarget(RenderTexture* target);  // nullptr: the screen
+  // Cuts later drawing to `pixels` of the current target; nullptr draws everywhere again.
+  void SetClipRect(const Rect* pixels);
   void Clear(Color color);
   void FillQuad(const Vector2 corners[4], Color color);
   // `source` in texture pixels with the bottom-left origin, as Sprite::rect.

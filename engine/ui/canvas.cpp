@@ -4,8 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/canvas_root.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -30,16 +29,18 @@ GameObject* Canvas::CreateChild(GameObject& parent, std::string name, Vector2 si
 
 void Canvas::Awake() {
   RectTransform::Of(*gameObject());
-  if (auto* es = EventSystem::current()) serial_ = es->NextSerial();
+  serial_ = CanvasRoot::FindOrCreate().NextSerial();
   FitToReference();
 }
 
-void Canvas::OnEnable() {
-  if (auto* es = EventSystem::current()) es->AddCanvas(this);
-}
+void Canvas::OnEnable() { CanvasRoot::FindOrCreate().Register(this); }
 
 void Canvas::OnDisable() {
-  if (auto* es = EventSystem::current()) es->RemoveCanvas(this);
+  if (CanvasRoot* root = CanvasRoot::Find()) root->Unregister(this);
+}
+
+void Canvas::ForceUpdateCanvases() {
+  if (CanvasRoot* root = CanvasRoot::Find()) root->LayOut();
 }
 
 RectTransform& Canvas::rectTransform() const { return RectTransform::Of(*gameObject()); }
@@ -56,8 +57,7 @@ Canvas* Canvas::Of(const GameObject& obj) {
   return nullptr;
 }
 
-// A root canvas covers the reference space exactly, whatever was set on it, so everything
-// below it lays out in screen units.
+// Everything below a root canvas thus lays out in screen units.
 void Canvas::FitToReference() {
   if (!isRootCanvas()) return;
   RectTransform& rt = rectTransform();
@@ -82,51 +82,6 @@ Canvas* Canvas::CreatePersistentOverlay(std::string name, int order) {
   return c;
 }
 
-const std::vector<Canvas*>& Canvas::ActiveRootCanvases() {
-  static const std::vector<Canvas*> kNone;
-  EventSystem* es = EventSystem::current();
-  if (!es) return kNone;
-  std::vector<Canvas*>& out = es->canvasOrder();
-  out.clear();
-  for (auto& ref : es->canvases())
-    if (Canvas* c = ref.Get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-  Scene* persistent = &Engine::Get().persistentScene();
-  std::stable_sort(out.begin(), out.end(), [persistent](Canvas* a, Canvas* b) {
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    bool pa = a->gameObject()->scene() == persistent, pb = b->gameObject()->scene() == persistent;
-    if (pa != pb) return pb;
-    return a->serial_ < b->serial_;
-  });
-  return out;
-}
-
-namespace {
-void LayoutTree(GameObject& obj) {
-  if (!obj.activeInHierarchy()) return;
-  RectTransform* rt = nullptr;
-  GridLayoutGroup* grid = nullptr;
-  for (auto& c : obj.components()) {
-    if (!rt) rt = dynamic_cast<RectTransform*>(c.get());
-    if (!grid) grid = dynamic_cast<GridLayoutGroup*>(c.get());
-  }
-  if (rt) rt->ApplyLayout();
-  if (grid && grid->isActiveAndEnabled()) grid->SetLayout();
-  for (auto& ch : obj.children()) LayoutTree(*ch);
-}
-}  // namespace
-
-void Canvas::LayoutAll() {
-  for (Canvas* c : ActiveRootCanvases()) {
-    c->FitToReference();
-    // The canvas's own rectangle is fixed above; its children follow it.
-    for (auto& ch : c->gameObject()->children()) LayoutTree(*ch);
-    if (auto* grid = c->GetComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled())
-      grid->SetLayout();
-  }
-}
-
-// CanvasGroup ------------------------------------------------------------------------
-
 float CanvasGroup::AlphaOf(const GameObject& obj) {
   float a = 1;
   for (const GameObject* o = &obj; o; o = o->parent())
@@ -148,8 +103,6 @@ bool CanvasGroup::BlocksRaycasts(const GameObject& obj) {
       if (g->enabled() && !g->blocksRaycasts) return false;
   return true;
 }
-
-// RectMask2D -------------------------------------------------------------------------
 
 bool RectMask2D::PassesMasks(const GameObject& obj, Vector2 p) {
   for (const GameObject* o = obj.parent(); o; o = o->parent()) {

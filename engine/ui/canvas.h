@@ -4,10 +4,11 @@
 // reference space and is shown scaled to the window by the renderer, so layout never depends
 // on the window's size. Canvases draw in ascending sortingOrder; at equal order, those of
 // the persistent scene (the dialogs and the loading overlay) draw above the scene's own.
-// A canvas inside another canvas's tree draws and takes hits as part of that tree.
+// A canvas inside another canvas's tree draws and takes hits as part of that tree. The
+// engine's CanvasRoot keeps the registry, the drawing order and the layout pass.
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -44,15 +45,15 @@ class Canvas : public Behaviour {
   // dialogs and the loading overlay.
   static Canvas* CreatePersistentOverlay(std::string name, int sortingOrder = kOverlaySortingOrder);
 
-  // Active root canvases, in drawing order (bottom first). The list is reused: valid until
-  // the next call.
-  static const std::vector<Canvas*>& ActiveRootCanvases();
-  // Fits root canvases to the reference space and lays out every rectangle below them.
-  static void LayoutAll();
+  // Lays out every canvas now, for code that reads rectangles before the frame's pass.
+  static void ForceUpdateCanvases();
+
+  // A root canvas covers the reference space exactly, whatever was set on it.
+  void FitToReference();
+  uint64_t serial() const { return serial_; }  // creation order, the last tie-break of drawing order
 
  private:
-  void FitToReference();
-  uint64_t serial_ = 0;  // creation order, the last tie-break of drawing order
+  uint64_t serial_ = 0;
 };
 
 // Fades and locks a whole subtree: alpha multiplies everything drawn below, and with

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/render/detail/render_backend.h"
 #include "engine/render/font.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/input_field.h"
+#include "engine/ui/canvas_root.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -31,13 +29,11 @@ Rect Intersect(Rect a, Rect b) {
 
 void DrawTree(const GameObject& obj, UIPainter& painter, float alpha, std::vector<Rect>& clips) {
   if (!obj.activeInHierarchy()) return;
-  const InputField* field = nullptr;
   bool masked = false;
   for (auto& c : obj.components()) {
     Component* comp = c.get();
     if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->enabled()) alpha *= g->alpha;
     else if (auto* m = dynamic_cast<RectMask2D*>(comp); m && m->enabled()) masked = true;
-    else if (auto* f = dynamic_cast<InputField*>(comp); f && f->isActiveAndEnabled()) field = f;
   }
   if (alpha <= 0) return;
   if (masked) {
@@ -58,7 +54,6 @@ void DrawTree(const GameObject& obj, UIPainter& painter, float alpha, std::vecto
       g->Draw(painter, alpha);
     }
   for (auto& ch : obj.children()) DrawTree(*ch, painter, alpha, clips);
-  if (field) field->DrawCaret(painter, alpha);
   if (masked) {
     clips.pop_back();
     painter.PopClip();
@@ -81,9 +76,8 @@ void CanvasRenderer::Attach() {
 }
 
 void CanvasRenderer::DrawCanvases(UIPainter& painter) {
-  Canvas::LayoutAll();
-  std::vector<Rect> clips;
-  for (Canvas* c : Canvas::ActiveRootCanvases()) DrawTree(*c->gameObject(), painter, 1, clips);
+  treeClips_.clear();
+  for (Canvas* c : root_.ActiveRootCanvases()) DrawTree(*c->gameObject(), painter, 1, treeClips_);
 }
 
 void CanvasRenderer::OnRenderOverlay(RenderSystem& renderer) {
@@ -95,91 +89,25 @@ void CanvasRenderer::OnRenderOverlay(RenderSystem& renderer) {
   drawing_ = nullptr;
 }
 
-void CanvasRenderer::DrawQuad(const Quad& corners, Color color, const Sprite* sprite) {
+void CanvasRenderer::FillQuad(const Quad& corners, Color color) {
   if (!drawing_) return;
   Vector2 px[4];
   ToPixels(corners, px);
-  if (sprite && sprite->texture) drawing_->DrawTexture(*sprite->texture, sprite->rect, px, color);
-  else drawing_->FillQuad(px, color);
+  drawing_->FillQuad(px, color);
 }
 
-namespace {
-bool IsWide(char32_t c) { return c >= 0x2E80; }  // CJK and beyond: a line may break anywhere
-
-char32_t DecodeAt(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  char32_t cp = c & (0x3F >> extra);
-  while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  return cp;
+void CanvasRenderer::DrawPicture(const Quad& corners, Color color, Texture2D& texture, Rect source) {
+  if (!drawing_) return;
+  Vector2 px[4];
+  ToPixels(corners, px);
+  drawing_->DrawTexture(texture, source, px, color);
 }
 
-// Greedy wrapping: Latin words stay whole, Chinese characters break anywhere.
-void WrapLines(Font& font, std::string_view text, int size, float width, std::vector<std::string>& out) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (width <= 0 || font.Measure(para, size).x <= width) {
-      out.emplace_back(para);
-    } else {
-      std::string line;
-      size_t i = 0;
-      while (i < para.size()) {
-        size_t tokStart = i;
-        char32_t cp = DecodeAt(para, i);
-        if (!IsWide(cp) && cp != ' ')
-          while (i < para.size()) {
-            size_t j = i;
-            char32_t next = DecodeAt(para, j);
-            if (next == ' ' || IsWide(next)) break;
-            i = j;
-          }
-        std::string_view tok = para.substr(tokStart, i - tokStart);
-        std::string candidate = line + std::string(tok);
-        if (!line.empty() && font.Measure(candidate, size).x > width) {
-          while (!line.empty() && line.back() == ' ') line.pop_back();
-          out.push_back(std::move(line));
-          line.clear();
-          if (tok == " ") continue;
-          candidate = std::string(tok);
-        }
-        line = std::move(candidate);
-      }
-      if (!line.empty()) out.push_back(std::move(line));
-    }
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-}
-}  // namespace
-
-void CanvasRenderer::DrawText(std::string_view utf8, int fontSize, Color color, Rect box, TextAnchor alignment) {
-  if (!drawing_ || fontSize <= 0) return;
+void CanvasRenderer::DrawTextLine(std::string_view utf8, int fontSize, Color color, Vector2 topLeft, float scale) {
+  if (!drawing_ || fontSize <= 0 || scale <= 0) return;
   Font* font = Font::Default();
   if (!font) return;
-  lines_.clear();
-  WrapLines(*font, utf8, fontSize, box.width, lines_);
-  const float lineH = static_cast<float>(font->LineHeight(fontSize));
-  const float total = lineH * static_cast<float>(lines_.size());
-  const int a = static_cast<int>(alignment);
-  const int row = a / 3, col = a % 3;  // row 0 is the top
-  // Pixels from the screen's top: the box's top edge is at kScreenH - (y + height).
-  const float top = kScreenH - (box.y + box.height);
-  float y = row == 0 ? top : row == 1 ? top + (box.height - total) / 2 : top + box.height - total;
-  for (const std::string& line : lines_) {
-    const float w = font->Measure(line, fontSize).x;
-    float x = col == 0 ? box.x : col == 1 ? box.x + (box.width - w) / 2 : box.x + box.width - w;
-    if (!line.empty()) font->Draw(line, fontSize, color, {std::round(x), std::round(y)});
-    y += lineH;
-  }
-}
-
-Vector2 CanvasRenderer::MeasureText(std::string_view utf8, int fontSize) {
-  Font* font = Font::Default();
-  if (!font || fontSize <= 0) return {};
-  return font->Measure(utf8, fontSize);
+  font->Draw(utf8, fontSize, color, {std::round(topLeft.x), std::round(kScreenH - topLeft.y)}, scale);
 }
 
 void CanvasRenderer::PushClip(Rect box) {
@@ -194,17 +122,13 @@ void CanvasRenderer::PopClip() {
 
 void CanvasRenderer::ApplyClip() {
   if (!drawing_) return;
-  SDL_Renderer* r = drawing_->impl().renderer;
-  if (!r) return;
-  drawing_->Flush();
   if (clips_.empty()) {
-    SDL_RenderSetClipRect(r, nullptr);
+    drawing_->SetClipRect(nullptr);
     return;
   }
   const Rect& b = clips_.back();
-  SDL_Rect sr{static_cast<int>(b.x), static_cast<int>(kScreenH - (b.y + b.height)), static_cast<int>(b.width),
-              static_cast<int>(b.height)};
-  SDL_RenderSetClipRect(r, &sr);
+  const Rect pixels{b.x, kScreenH - (b.y + b.height), b.width, b.height};
+  drawing_->SetClipRect(&pixels);
 }
 
 }  // namespace engine

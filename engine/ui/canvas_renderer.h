@@ -1,10 +1,10 @@
 #pragma once
 
 // Draws the active canvases on the screen after the cameras, through the render system's
-// overlay hook. Made by the event system on its first render step; it joins whichever
-// render system the engine has, so UI-only runs without one draw nothing and cost nothing.
+// overlay hook: each graphic draws itself through this painter, inside the clips of the
+// masks above it. Owned by the canvas root, it joins whichever render system the engine
+// has, so UI-only runs without one draw nothing and cost nothing.
 
-#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -13,11 +13,13 @@
 
 namespace engine {
 
+class CanvasRoot;
+
 class CanvasRenderer : public RenderOverlay, public UIPainter {
  public:
   static constexpr int kOverlayOrder = 100;
 
-  CanvasRenderer() = default;
+  explicit CanvasRenderer(const CanvasRoot& root) : root_(root) {}
   ~CanvasRenderer() override;
   CanvasRenderer(const CanvasRenderer&) = delete;
   CanvasRenderer& operator=(const CanvasRenderer&) = delete;
@@ -26,23 +28,23 @@ class CanvasRenderer : public RenderOverlay, public UIPainter {
   void Attach();
 
   void OnRenderOverlay(RenderSystem& renderer) override;
+  // Draws every active canvas with `painter`.
+  void DrawCanvases(UIPainter& painter);
 
-  // Draws every active canvas with `painter` (tests draw through their own).
-  static void DrawCanvases(UIPainter& painter);
-
-  void DrawQuad(const Quad& corners, Color color, const Sprite* sprite) override;
-  void DrawText(std::string_view utf8, int fontSize, Color color, Rect box, TextAnchor alignment) override;
-  Vector2 MeasureText(std::string_view utf8, int fontSize) override;
+  void FillQuad(const Quad& corners, Color color) override;
+  void DrawPicture(const Quad& corners, Color color, Texture2D& texture, Rect source) override;
+  void DrawTextLine(std::string_view utf8, int fontSize, Color color, Vector2 topLeft, float scale) override;
   void PushClip(Rect box) override;
   void PopClip() override;
 
  private:
   void ApplyClip();
 
+  const CanvasRoot& root_;
   RenderSystem* attached_ = nullptr;
   RenderSystem* drawing_ = nullptr;
-  std::vector<Rect> clips_;
-  std::vector<std::string> lines_;  // scratch for wrapping, kept to avoid reallocating
+  std::vector<Rect> clips_;      // the painter's, in UI space
+  std::vector<Rect> treeClips_;  // the tree walk's, to skip graphics a mask hides entirely
 };
 
 }  // namespace engine

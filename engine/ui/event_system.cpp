@@ -1,14 +1,13 @@
 #include "engine/ui/event_system.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/canvas_root.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -17,24 +16,14 @@ namespace engine {
 
 EventSystem* EventSystem::current() {
   Engine* e = Engine::Current();
-  return e ? e->GetOrAddSystem<EventSystem>() : nullptr;
+  return e ? e->GetSystem<EventSystem>() : nullptr;
 }
 
-EventSystem::EventSystem() = default;
-EventSystem::~EventSystem() = default;
+EventSystem::EventSystem(InputSystem& input) : input_(input) { input_.SetTextSink(this); }
 
-void EventSystem::AddCanvas(Canvas* c) {
-  for (auto& r : canvases_)
-    if (r.Get() == c) return;
-  std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-  canvases_.push_back(c);
+EventSystem::~EventSystem() {
+  if (input_.textSink() == this) input_.SetTextSink(nullptr);
 }
-
-void EventSystem::RemoveCanvas(Canvas* c) {
-  std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
-}
-
-// Hits --------------------------------------------------------------------------------
 
 namespace {
 void RaycastTree(const GameObject& obj, Vector2 p, Graphic*& best) {
@@ -48,8 +37,10 @@ void RaycastTree(const GameObject& obj, Vector2 p, Graphic*& best) {
 
 Graphic* EventSystem::Raycast(Vector2 p) const {
   Graphic* best = nullptr;
+  const CanvasRoot* root = CanvasRoot::Find();
+  if (!root) return nullptr;
   // Drawing order, so the last hit is the topmost.
-  for (Canvas* c : Canvas::ActiveRootCanvases()) RaycastTree(*c->gameObject(), p, best);
+  for (Canvas* c : root->ActiveRootCanvases()) RaycastTree(*c->gameObject(), p, best);
   return best;
 }
 
@@ -73,14 +64,8 @@ void EventSystem::Send(GameObject* target, void (Component::*hook)(const Pointer
     if (Component* c = r.Get(); c && c->isActiveAndEnabled()) (c->*hook)(data);
 }
 
-// The frame ----------------------------------------------------------------------------
-
 void EventSystem::OnInput() {
-  // Joining the renderer here, before any render step, means the first frame shows the UI.
-  if (!renderer_) renderer_ = std::make_unique<CanvasRenderer>();
-  renderer_->Attach();
-  Canvas::LayoutAll();
-  InputSystem& in = Engine::Get().input();
+  const InputSystem& in = input_;
   const Vector2 p = in.pointerPosition;
   if (in.pointerPressed) {
     Press(p);
@@ -97,7 +82,7 @@ void EventSystem::Press(Vector2 p) {
   if (pressing_) Release(pointer_.position);  // a release we never saw: close that press first
   pointer_ = PointerEventData{};
   pointer_.position = pointer_.pressPosition = p;
-  pointer_.pressTime = Time::time;
+  pointer_.pressTime = Time::time();
 
   Graphic* hit = Raycast(p);
   GameObject* over = hit ? hit->gameObject() : nullptr;
@@ -112,9 +97,12 @@ void EventSystem::Press(Vector2 p) {
 
   // The selection moves before anyone hears the press, so a handler that asks sees it.
   Selectable* sel = press ? press->GetComponent<Selectable>() : nullptr;
-  bool control = sel && sel->isActiveAndEnabled() && sel->IsInteractable();
-  SetSelectedGameObject(control ? press : nullptr);
-  pressWentToControl_ = control;
+  SetSelectedGameObject(sel && sel->isActiveAndEnabled() && sel->IsInteractable() ? press : nullptr);
+  pressWentToControl_ = false;
+  if (press)
+    for (auto& c : press->components())
+      if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled() && h->IsControl())
+        pressWentToControl_ = true;
 
   Send(press, &Component::OnPointerDown);
 }
@@ -169,13 +157,6 @@ void EventSystem::Release(Vector2 p) {
   pointer_.eligibleForClick = false;
 }
 
-void EventSystem::OnRender() {
-  if (!renderer_) renderer_ = std::make_unique<CanvasRenderer>();
-  renderer_->Attach();
-}
-
-// Selection ----------------------------------------------------------------------------
-
 GameObject* EventSystem::currentSelectedGameObject() const { return selected_.Get(); }
 
 void EventSystem::SetSelectedGameObject(GameObject* obj) {
@@ -192,15 +173,12 @@ bool EventSystem::IsPointerOverControl() const { return pressing_ && pressWentTo
 
 bool EventSystem::IsPointerOverGameObject() const {
   // Asked rarely, so worked out on demand rather than every frame.
-  Engine* e = Engine::Current();
-  return e && Raycast(e->input().pointerPosition) != nullptr;
+  return Raycast(input_.pointerPosition) != nullptr;
 }
 
 bool EventSystem::IsPressedAndHovered(const GameObject* obj) const {
   return pressing_ && obj && hovered_.Get() == obj;
 }
-
-// Text input ---------------------------------------------------------------------------
 
 InputField* EventSystem::FocusedField() const {
   GameObject* s = selected_.Get();
@@ -209,47 +187,19 @@ InputField* EventSystem::FocusedField() const {
   return f && f->isActiveAndEnabled() && f->isFocused() ? f : nullptr;
 }
 
-void EventSystem::SendTextInput(std::string_view utf8) {
+void EventSystem::OnTextInput(std::string_view utf8) {
   if (InputField* f = FocusedField()) f->InsertText(utf8);
 }
 
-void EventSystem::SendComposition(std::string_view utf8, int cursor) {
+void EventSystem::OnComposition(std::string_view utf8, int cursor) {
   if (InputField* f = FocusedField()) f->SetComposition(utf8, cursor);
 }
 
-void EventSystem::SendKey(UIKey key) {
-  if (InputField* f = FocusedField()) f->HandleKey(key);
-}
-
-bool EventSystem::HandleSdlEvent(const SDL_Event& e) {
-  // Escape that cancelled an edit must not also reach the game as the back key.
-  if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_ESCAPE && swallowEscapeUp_) {
-    swallowEscapeUp_ = false;
-    return true;
-  }
-  if (!FocusedField()) return false;
-  switch (e.type) {
-    case SDL_TEXTINPUT: SendTextInput(e.text.text); return true;
-    case SDL_TEXTEDITING: SendComposition(e.edit.text, e.edit.start); return true;
-    case SDL_KEYDOWN: {
-      switch (e.key.keysym.sym) {
-        case SDLK_BACKSPACE: SendKey(UIKey::Backspace); return true;
-        case SDLK_DELETE: SendKey(UIKey::Delete); return true;
-        case SDLK_LEFT: SendKey(UIKey::Left); return true;
-        case SDLK_RIGHT: SendKey(UIKey::Right); return true;
-        case SDLK_HOME: SendKey(UIKey::Home); return true;
-        case SDLK_END: SendKey(UIKey::End); return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: SendKey(UIKey::Return); return true;
-        case SDLK_ESCAPE:
-          SendKey(UIKey::Escape);
-          swallowEscapeUp_ = true;
-          return true;
-        default: return false;
-      }
-    }
-    default: return false;
-  }
+bool EventSystem::OnEditKey(EditKey key) {
+  InputField* f = FocusedField();
+  if (!f) return false;
+  f->HandleKey(key);
+  return true;
 }
 
 }  // namespace engine

@@ -2,32 +2,31 @@
 
 // The UI event system: turns the primary pointer into presses, clicks and drags on UI
 // controls, right after input is polled and before any Update, so the gameplay can ask on
-// the frame of a press whether that press went to a control.
+// the frame of a press whether that press went to a control. It also keeps the selection
+// and hands typed text to the focused input field, as the input system's text sink.
 //
 // A press goes to the topmost graphic under the pointer (last drawn wins) that accepts
 // hits; from there the nearest object upwards with a pointer handler takes it, and every
-// active behaviour on that object hears OnPointerDown. A click is a release over the same
-// object that took the press. Once the pointer has moved dragThreshold units, the nearest
-// object with a drag handler hears OnBeginDrag / OnDrag / OnEndDrag, and a press that
-// another object took is cancelled (no click: a drag over a list of buttons presses none).
+// active behaviour on that object hears OnPointerDown. A graphic with no handler above it
+// swallows the press; a dialog's Shield takes it as a control, so the game below does not
+// see it either.
+// A click is a release over the same object that took the press. Once the pointer has
+// moved dragThreshold units, the nearest object with a drag handler hears OnBeginDrag /
+// OnDrag / OnEndDrag, and a press that another object took is cancelled (no click: a drag
+// over a list of buttons presses none).
 
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-
-union SDL_Event;
+#include "engine/input/input.h"
 
 namespace engine {
 
-class Canvas;
 class GameObject;
 class Graphic;
-class CanvasRenderer;
+class InputField;
 
 struct PointerEventData {
   Vector2 position;       // where the pointer is now, UI space
@@ -48,20 +47,24 @@ class PointerHandler {
   virtual ~PointerHandler() = default;
   virtual bool HandlesPress() const { return true; }
   virtual bool HandlesDrag() const { return false; }
+  // A press this handler takes belongs to the UI, not to the game below it
+  // (IsPointerOverControl): interactable controls, a dialog's shield.
+  virtual bool IsControl() const { return false; }
 };
 
-enum class UIKey { Backspace, Delete, Left, Right, Home, End, Return, Escape };
-
-class EventSystem : public EngineSystem {
+class EventSystem : public EngineSystem, public TextSink {
  public:
-  // The current engine's event system, made on first use; nullptr when no engine runs.
+  // The current engine's event system, or nullptr when it has none (the first canvas to
+  // wake makes it, with the canvas root).
   static EventSystem* current();
-  EventSystem();
+  // Becomes `input`'s text sink for as long as it lives.
+  explicit EventSystem(InputSystem& input);
   ~EventSystem() override;
+  EventSystem(const EventSystem&) = delete;
+  EventSystem& operator=(const EventSystem&) = delete;
 
   int order() const override { return 100; }
   void OnInput() override;
-  void OnRender() override;
 
   // The control that holds the selection: set by a press on an interactable control,
   // cleared by a press anywhere else.
@@ -80,20 +83,11 @@ class EventSystem : public EngineSystem {
 
   float dragThreshold = 10;
 
-  // Text for the focused input field. The window feeds SDL's events through HandleSdlEvent;
-  // headless runs call the three below directly.
-  void SendTextInput(std::string_view utf8);
-  void SendComposition(std::string_view utf8, int cursor);
-  void SendKey(UIKey key);
-  bool HandleSdlEvent(const SDL_Event& e);
-
-  // Canvases register themselves while enabled.
-  void AddCanvas(Canvas* c);
-  void RemoveCanvas(Canvas* c);
-  const std::vector<Ref<Canvas>>& canvases() const { return canvases_; }
-  uint64_t NextSerial() { return ++serial_; }
-  // Scratch for the canvases' drawing order, refilled by Canvas::ActiveRootCanvases.
-  std::vector<Canvas*>& canvasOrder() { return canvasOrder_; }
+  // Text for the focused input field, from the input source (or a test).
+  bool WantsText() const override { return FocusedField() != nullptr; }
+  void OnTextInput(std::string_view utf8) override;
+  void OnComposition(std::string_view utf8, int cursor) override;
+  bool OnEditKey(EditKey key) override;
 
  private:
   void Press(Vector2 p);
@@ -101,18 +95,14 @@ class EventSystem : public EngineSystem {
   void Release(Vector2 p);
   void Send(GameObject* target, void (Component::*hook)(const PointerEventData&));
   static GameObject* FindHandler(GameObject* from, bool drag);
-  class InputField* FocusedField() const;
+  InputField* FocusedField() const;
 
+  InputSystem& input_;
   PointerEventData pointer_;
   bool pressing_ = false;
   bool pressWentToControl_ = false;
-  bool swallowEscapeUp_ = false;
   Ref<GameObject> hovered_;
   Ref<GameObject> selected_;
-  std::vector<Ref<Canvas>> canvases_;
-  std::vector<Canvas*> canvasOrder_;
-  uint64_t serial_ = 0;
-  std::unique_ptr<CanvasRenderer> renderer_;
 };
 
 }  // namespace engine

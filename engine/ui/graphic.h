@@ -1,8 +1,9 @@
 #pragma once
 
-// Graphics are the visible UI components (images, texts). Each draws inside its object's
-// RectTransform through a UIPainter, which the renderer supplies; hit tests use the same
-// rectangle.
+// Graphics are the visible UI components (images, texts, a field's caret). Each draws
+// itself inside its object's RectTransform through a UIPainter, which the renderer supplies;
+// the renderer knows no graphic by type. Hit tests use the same rectangle, so a graphic
+// drawn fully transparent still takes presses (the shield under a dialog).
 
 #include <array>
 #include <string_view>
@@ -14,7 +15,7 @@
 namespace engine {
 
 class RectTransform;
-class Sprite;
+class Texture2D;
 
 enum class TextAnchor {
   UpperLeft, UpperCenter, UpperRight,
@@ -22,19 +23,25 @@ enum class TextAnchor {
   LowerLeft, LowerCenter, LowerRight,
 };
 
+// Fraction of the free space left of (x) and above (y) something placed with `a`:
+// 0 at the left or top, 0.5 centred, 1 at the right or bottom.
+inline Vector2 AnchorFraction(TextAnchor a) {
+  const int i = static_cast<int>(a);
+  return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
+}
+
 // Corners in UI space: bottom left, top left, top right, bottom right.
 using Quad = std::array<Vector3, 4>;
 
 class UIPainter {
  public:
   virtual ~UIPainter() = default;
-  // A quad filled with `color`, or with `sprite`'s picture tinted by `color`.
-  virtual void DrawQuad(const Quad& corners, Color color, const Sprite* sprite) = 0;
-  // Text laid out inside `box` (UI space), wrapped at its width.
-  virtual void DrawText(std::string_view utf8, int fontSize, Color color, Rect box,
-                        TextAnchor alignment) = 0;
-  // Width and height of one line of text.
-  virtual Vector2 MeasureText(std::string_view utf8, int fontSize) = 0;
+  virtual void FillQuad(const Quad& corners, Color color) = 0;
+  // `source` (texture pixels, bottom-left origin) of `texture` over the quad, tinted by `color`.
+  virtual void DrawPicture(const Quad& corners, Color color, Texture2D& texture, Rect source) = 0;
+  // One line of text with its top-left corner at `topLeft` (UI space), `scale` times the
+  // size it is set in.
+  virtual void DrawTextLine(std::string_view utf8, int fontSize, Color color, Vector2 topLeft, float scale) = 0;
   // Drawing is cut to the intersection of the pushed rectangles.
   virtual void PushClip(Rect box) = 0;
   virtual void PopClip() = 0;
@@ -60,6 +67,8 @@ class Graphic : public Behaviour {
     c.a *= alpha;
     return c;
   }
+  // A rectangle in the object's local space, in UI space.
+  Quad ToWorld(Rect local) const;
 
  private:
   Color tint_ = Color::white();

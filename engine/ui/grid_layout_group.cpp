@@ -8,41 +8,43 @@
 
 namespace engine {
 
-void GridLayoutGroup::SetLayout() {
-  auto* self = GetComponent<RectTransform>();
-  if (!self) return;
-  int n = 0;
-  for (auto& ch : gameObject()->children())
-    if (ch->activeSelf()) ++n;
-  if (n == 0) return;
-
+int GridLayoutGroup::Columns() const {
+  const int n = static_cast<int>(children().size());
   const int count = std::max(1, constraintCount);
-  int columns;
   switch (constraint) {
-    case Constraint::FixedColumnCount: columns = count; break;
-    case Constraint::FixedRowCount: columns = (n + count - 1) / count; break;
+    case Constraint::FixedColumnCount: return count;
+    case Constraint::FixedRowCount: return std::max(1, (n + count - 1) / count);
     case Constraint::Flexible:
     default: {
-      float width = self->rect().width - padding.left - padding.right;
-      float step = cellSize.x + spacing.x;
-      columns = step > 0 ? std::max(1, static_cast<int>(std::floor((width + spacing.x) / step))) : n;
-      break;
+      const float step = cellSize.x + spacing.x;
+      if (step <= 0) return std::max(1, n);
+      return std::max(1, static_cast<int>(std::floor((InnerSize(Axis::Horizontal) + spacing.x) / step)));
     }
   }
+}
 
-  int i = 0;
-  for (auto& ch : gameObject()->children()) {
-    if (!ch->activeSelf()) continue;
-    const int col = i % columns, row = i / columns;
-    ++i;
-    RectTransform& rt = RectTransform::Of(*ch);
-    // Cells hang from the upper left corner: anchors there, the pivot placed inside the cell.
-    if (rt.anchorMin() != Vector2{0, 1} || rt.anchorMax() != Vector2{0, 1}) rt.SetAnchors({0, 1}, {0, 1});
-    if (rt.sizeDelta() != cellSize) rt.SetSizeDelta(cellSize);
-    Vector2 pv = rt.pivot();
-    Vector2 pos{padding.left + col * (cellSize.x + spacing.x) + cellSize.x * pv.x,
-                -(padding.top + row * (cellSize.y + spacing.y)) - cellSize.y * (1 - pv.y)};
-    if (rt.anchoredPosition() != pos) rt.SetAnchoredPosition(pos);
+void GridLayoutGroup::CalculateAlongAxis(Axis axis) {
+  const int n = static_cast<int>(children().size());
+  const int columns = std::max(1, std::min(Columns(), std::max(n, 1)));
+  const int cells = axis == Axis::Horizontal ? columns : (n + columns - 1) / columns;
+  const float cell = axis == Axis::Horizontal ? cellSize.x : cellSize.y;
+  const float gap = axis == Axis::Horizontal ? spacing.x : spacing.y;
+  const float size = cells > 0 ? cells * cell + (cells - 1) * gap : 0;
+  SetTotals(axis, size + PaddingTotal(axis), size + PaddingTotal(axis), 0);
+}
+
+void GridLayoutGroup::SetLayout(Axis axis) {
+  const int n = static_cast<int>(children().size());
+  if (n == 0) return;
+  const int columns = Columns();
+  const bool horizontal = axis == Axis::Horizontal;
+  const int used = horizontal ? std::min(columns, n) : (n + columns - 1) / columns;
+  const float cell = horizontal ? cellSize.x : cellSize.y;
+  const float gap = horizontal ? spacing.x : spacing.y;
+  const float start = StartOffset(axis, InnerSize(axis), used * cell + (used - 1) * gap);
+  for (int i = 0; i < n; ++i) {
+    const int k = horizontal ? i % columns : i / columns;
+    SetChildAlongAxis(*children()[i], axis, start + k * (cell + gap), cell);
   }
 }
 

@@ -1,31 +1,32 @@
 #pragma once
 
-// Places the active children of its object in a grid of equal cells, in child order, from
-// the upper left corner of its rectangle. With the default constraint (one row) the
+// Places the active children of its object in a grid of equal cells, in child order, row
+// by row from the upper left corner of its rectangle (childAlignment moves the whole grid
+// when it is smaller than the rectangle). With the default constraint (one row) the
 // children form a single horizontal row: child k's left edge is at
-// padding.left + k × (cellSize.x + spacing.x).
+// padding.left + k × (cellSize.x + spacing.x). Its preferred size is the grid's, so a
+// content size fitter can size a scroll view's content to its cells.
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/ui/layout_group.h"
 
 namespace engine {
 
-struct RectOffset {
-  float left = 0, right = 0, top = 0, bottom = 0;
-};
-
-class GridLayoutGroup : public Behaviour {
+class GridLayoutGroup : public LayoutGroup {
  public:
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
   Vector2 cellSize{100, 100};
   Vector2 spacing{0, 0};
-  RectOffset padding;
   Constraint constraint = Constraint::FixedRowCount;
   int constraintCount = 1;
 
-  // Sizes and places the children now (the canvas also does it before input and drawing).
-  void SetLayout();
+  void SetLayout(Axis axis) override;
+
+ protected:
+  void CalculateAlongAxis(Axis axis) override;
+
+ private:
+  int Columns() const;
 };
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 #include "engine/ui/input_field.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/font.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -35,14 +36,29 @@ size_t CodePoints(std::string_view s) {
   }));
 }
 
-bool TextInputAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+void RequestTextInput(bool on) {
+  if (Engine* e = Engine::Current()) e->GetOrAddSystem<InputSystem>()->SetTextInputActive(on);
+}
 }  // namespace
 
 void InputField::Awake() {
   Selectable::Awake();
   if (!textComponent) textComponent = gameObject()->GetComponentInChildren<Text>(true);
   caret_ = text.size();
+  EnsureCaret();
   ShowText();
+}
+
+void InputField::EnsureCaret() {
+  Text* t = textComponent.Get();
+  if (!t || (caretGraphic_ && caretGraphic_->gameObject() == t->gameObject())) return;
+  if (InputCaret* old = caretGraphic_.Get()) Destroy(old);
+  caretGraphic_ = t->gameObject()->AddComponent<InputCaret>();
+  caretGraphic_->field = this;
+}
+
+bool InputField::caretVisible() const {
+  return focused_ && std::fmod(Time::time() - focusTime_, 1.0f) < 0.5f;
 }
 
 void InputField::LateUpdate() {
@@ -69,8 +85,9 @@ void InputField::ActivateInputField() {
   textAtFocus_ = text;
   caret_ = text.size();
   composition_.clear();
-  focusTime_ = Time::time;
-  if (TextInputAvailable()) SDL_StartTextInput();
+  focusTime_ = Time::time();
+  EnsureCaret();
+  RequestTextInput(true);
   ShowText();
 }
 
@@ -78,7 +95,7 @@ void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
   composition_.clear();
-  if (TextInputAvailable()) SDL_StopTextInput();
+  RequestTextInput(false);
   ShowText();
   onEndEdit.Raise(text);
 }
@@ -86,7 +103,7 @@ void InputField::DeactivateInputField() {
 void InputField::InsertText(std::string_view utf8) {
   if (!focused_) return;
   composition_.clear();
-  focusTime_ = Time::time;  // the caret shows at once after typing
+  focusTime_ = Time::time();  // the caret shows at once after typing
   std::string add(utf8);
   // Line breaks end nothing here; a one-line field drops them.
   std::erase_if(add, [](char c) { return c == '\n' || c == '\r'; });
@@ -109,16 +126,16 @@ void InputField::InsertText(std::string_view utf8) {
 void InputField::SetComposition(std::string_view utf8, int /*cursor*/) {
   if (!focused_) return;
   composition_.assign(utf8);
-  focusTime_ = Time::time;
+  focusTime_ = Time::time();
   ShowText();
 }
 
-void InputField::HandleKey(UIKey key) {
+void InputField::HandleKey(EditKey key) {
   if (!focused_) return;
   caret_ = std::min(caret_, text.size());
-  focusTime_ = Time::time;  // the caret shows at once after a key
+  focusTime_ = Time::time();  // the caret shows at once after a key
   switch (key) {
-    case UIKey::Backspace:
+    case EditKey::Backspace:
       if (caret_ > 0) {
         size_t from = PrevBoundary(text, caret_);
         text.erase(from, caret_ - from);
@@ -126,23 +143,23 @@ void InputField::HandleKey(UIKey key) {
         Changed();
       }
       break;
-    case UIKey::Delete:
+    case EditKey::Delete:
       if (caret_ < text.size()) {
         text.erase(caret_, NextBoundary(text, caret_) - caret_);
         Changed();
       }
       break;
-    case UIKey::Left: caret_ = PrevBoundary(text, caret_); break;
-    case UIKey::Right: caret_ = NextBoundary(text, caret_); break;
-    case UIKey::Home: caret_ = 0; break;
-    case UIKey::End: caret_ = text.size(); break;
-    case UIKey::Return: {
+    case EditKey::Left: caret_ = PrevBoundary(text, caret_); break;
+    case EditKey::Right: caret_ = NextBoundary(text, caret_); break;
+    case EditKey::Home: caret_ = 0; break;
+    case EditKey::End: caret_ = text.size(); break;
+    case EditKey::Return: {
       std::string submitted = text;
       onSubmit.Raise(submitted);
       DeactivateInputField();
       break;
     }
-    case UIKey::Escape:
+    case EditKey::Escape:
       if (text != textAtFocus_) {
         text = textAtFocus_;
         caret_ = text.size();
@@ -166,31 +183,26 @@ void InputField::ShowText() {
   if (Graphic* p = placeholder.Get()) p->SetEnabled(shown.empty() && !focused_);
 }
 
-void InputField::DrawCaret(UIPainter& painter, float alpha) const {
-  if (!focused_) return;
-  const Text* t = textComponent.Get();
-  if (!t || !t->isActiveAndEnabled()) return;
-  if (std::fmod(Time::time - focusTime_, 1.0f) >= 0.5f) return;
-  std::string before = text.substr(0, std::min(caret_, text.size())) + composition_;
-  const float prefix = painter.MeasureText(before, t->fontSize).x;
-  const float full = painter.MeasureText(t->text, t->fontSize).x;
-  Rect box = t->rectTransform().worldRect();
-  float left;
-  switch (t->alignment) {
-    case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter:
-      left = box.x + (box.width - full) / 2;
-      break;
-    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight:
-      left = box.x + box.width - full;
-      break;
-    default: left = box.x; break;
-  }
-  const float x = left + prefix, h = static_cast<float>(t->fontSize) * 1.2f;
-  const float y = box.y + (box.height - h) / 2;
-  Color c = caretColor;
+void InputCaret::Draw(UIPainter& painter, float alpha) const {
+  const InputField* f = field.Get();
+  const Text* t = GetComponent<Text>();
+  if (!f || !f->caretVisible() || !t || !t->isActiveAndEnabled()) return;
+  Font* font = Font::Default();
+  if (!font) return;
+  // The field shows its text with the composition inserted at the caret, on one line.
+  const TextLayout& l = t->layout();
+  const int size = l.fontSize > 0 ? l.fontSize : t->fontSize;
+  const float h = l.lineHeight > 0 ? l.lineHeight : static_cast<float>(size) * 1.2f;
+  const std::string_view before = std::string_view(f->text).substr(0, std::min(f->caretPosition(), f->text.size()));
+  const float prefix = font->Measure(before, size).x + font->Measure(f->composition(), size).x;
+  const Rect r = rectTransform().rect();
+  const Vector2 at = AnchorFraction(t->alignment);
+  const float lineWidth = l.lines.empty() ? 0 : l.lines[0].width;
+  const float x = r.x + (r.width - lineWidth) * at.x + prefix;
+  const float top = r.y + r.height - (r.height - std::max(l.size.y, h)) * at.y;
+  Color c = f->caretColor;
   c.a *= alpha;
-  painter.DrawQuad({Vector3{x, y, 0}, Vector3{x, y + h, 0}, Vector3{x + 3, y + h, 0}, Vector3{x + 3, y, 0}}, c,
-                   nullptr);
+  painter.FillQuad(ToWorld({x, top - h, 3, h}), c);
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 
-// A one-line text entry. A press focuses it (SDL text input starts when there is a
-// window); typed text, including text composed by an input method, arrives through the
-// event system. The text being composed shows at the caret but is not part of `text`
+// A one-line text entry. A press focuses it (and asks the input source for text input: a
+// window starts its input method); typed text, including text composed by an input
+// method, arrives through the event system. The text being composed shows at the caret but is not part of `text`
 // until the input method commits it. Return submits, Escape restores the text the field
 // had when it was focused; both end the editing.
 
@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "engine/core/event.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
 
+class InputCaret;
 class Text;
-class UIPainter;
 
 class InputField : public Selectable {
  public:
@@ -38,25 +39,37 @@ class InputField : public Selectable {
   void DeactivateInputField();
   void InsertText(std::string_view utf8);
   void SetComposition(std::string_view utf8, int cursor);
-  void HandleKey(UIKey key);
+  void HandleKey(EditKey key);
 
   void Awake() override;
   void LateUpdate() override;
   void OnDisable() override;
   void OnPointerDown(const PointerEventData& e) override;
 
-  // The caret line, blinking while focused; called by the canvas after the text is drawn.
-  void DrawCaret(UIPainter& painter, float alpha) const;
+  // Focused, and in the shown half of the caret's blink.
+  bool caretVisible() const;
 
  private:
   void Changed();
   void ShowText();
+  void EnsureCaret();
 
   bool focused_ = false;
   size_t caret_ = 0;
   std::string composition_;
   std::string textAtFocus_;
   float focusTime_ = 0;
+  Ref<InputCaret> caretGraphic_;
+};
+
+// The field's caret: a graphic beside the field's text, which draws a blinking bar after
+// the character the caret follows. The field adds it to its text object.
+class InputCaret : public Graphic {
+ public:
+  Ref<InputField> field;
+
+  InputCaret() { raycastTarget = false; }
+  void Draw(UIPainter& painter, float alpha) const override;
 };
 
 }  // namespace engine

@@ -112,9 +112,13 @@ void RectTransform::Stretch(float inset) {
 }
 
 Rect RectTransform::rect() const {
-  Vector2 ps = ParentSize();
-  float w = sizeDelta_.x + ps.x * (anchorMax_.x - anchorMin_.x);
-  float h = sizeDelta_.y + ps.y * (anchorMax_.y - anchorMin_.y);
+  float w = sizeDelta_.x, h = sizeDelta_.y;
+  // Asked for all the time by layout and hit tests: only anchors apart need the parent.
+  if (anchorMax_ != anchorMin_) {
+    const Vector2 ps = ParentSize();
+    w += ps.x * (anchorMax_.x - anchorMin_.x);
+    h += ps.y * (anchorMax_.y - anchorMin_.y);
+  }
   return {-pivot_.x * w, -pivot_.y * h, w, h};
 }
 
@@ -122,6 +126,24 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Vector2 ps = ParentSize();
   if (axis == Axis::Horizontal) sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
   else sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  Sync();
+  const bool vertical = edge == Edge::Top || edge == Edge::Bottom;
+  const bool far = edge == Edge::Right || edge == Edge::Top;
+  auto at = [vertical](Vector2& v) -> float& { return vertical ? v.y : v.x; };
+  Vector2 amin = anchorMin_, amax = anchorMax_, sd = sizeDelta_, pos = anchoredPosition_;
+  const float pv = vertical ? pivot_.y : pivot_.x;
+  at(amin) = at(amax) = far ? 1.0f : 0.0f;
+  at(sd) = size;
+  at(pos) = far ? -inset - size * (1 - pv) : inset + size * pv;
+  // Set every frame by the layout pass: touch the transform only when something moved.
+  if (amin == anchorMin_ && amax == anchorMax_ && sd == sizeDelta_ && pos == anchoredPosition_) return;
+  anchorMin_ = amin;
+  anchorMax_ = amax;
+  sizeDelta_ = sd;
+  SetAnchoredPosition(pos);
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {

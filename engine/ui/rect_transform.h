@@ -17,9 +17,10 @@
 
 namespace engine {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal, Vertical };
+  enum class Edge { Left, Right, Top, Bottom };
 
   // The object's rectangle, creating it when the object has none yet.
   static RectTransform& Of(GameObject& obj);
@@ -44,6 +45,9 @@ class RectTransform : public Component {
   Rect rect() const;
   // Makes the rectangle `size` wide (or high) whatever the anchors.
   void SetSizeWithCurrentAnchors(Axis axis, float size);
+  // Pins the rectangle to one edge of the parent, `inset` in from it, `size` across that
+  // axis; the other axis is left alone. Layout groups place their children this way.
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
   // Corners in UI space: bottom left, top left, top right, bottom right.
   std::array<Vector3, 4> GetWorldCorners() const;

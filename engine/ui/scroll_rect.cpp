@@ -1,5 +1,6 @@
 #include "engine/ui/scroll_rect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -45,7 +46,7 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
     pos.x += over.x - rubber(over.x, view.width);
     pos.y += over.y - rubber(over.y, view.height);
   }
-  if (c->anchoredPosition() != pos) c->SetAnchoredPosition(pos);
+  MoveContent(pos);
 }
 
 void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
@@ -58,7 +59,7 @@ void ScrollRect::OnDisable() {
 void ScrollRect::LateUpdate() {
   RectTransform* c = content.Get();
   if (!c) return;
-  const float dt = Time::deltaTime;
+  const float dt = Time::deltaTime();
   Vector2 pos = c->anchoredPosition();
   if (dragging_) {
     if (inertia && dt > 0) velocity_ = Vector2::Lerp(velocity_, (pos - prevPosition_) / dt, std::min(dt * 10, 1.0f));
@@ -82,23 +83,73 @@ void ScrollRect::LateUpdate() {
     next += velocity_ * dt;
     if (movementType == MovementType::Clamped) next += Overshoot(next);
   }
-  if (next != pos) c->SetAnchoredPosition(next);
+  MoveContent(next);
   prevPosition_ = next;
+}
+
+bool ScrollRect::ContentBounds(Vector2& min, Vector2& max) const {
+  RectTransform* c = content.Get();
+  RectTransform* v = View();
+  if (!c || !v) return false;
+  auto cw = c->GetWorldCorners();
+  Vector3 a = v->transform().InverseTransformPoint(cw[0]);
+  Vector3 b = v->transform().InverseTransformPoint(cw[2]);
+  min = {std::min(a.x, b.x), std::min(a.y, b.y)};
+  max = {std::max(a.x, b.x), std::max(a.y, b.y)};
+  return true;
+}
+
+void ScrollRect::MoveContent(Vector2 pos) {
+  RectTransform* c = content.Get();
+  if (!c || c->anchoredPosition() == pos) return;
+  c->SetAnchoredPosition(pos);
+  onValueChanged.Raise(normalizedPosition());
+}
+
+Vector2 ScrollRect::normalizedPosition() const {
+  Vector2 c0, c1;
+  if (!ContentBounds(c0, c1)) return {};
+  const Rect vr = View()->rect();
+  auto axis = [](float lo, float hi, float viewLo, float viewSize) {
+    const float hidden = (hi - lo) - viewSize;
+    return hidden > 0 ? (viewLo - lo) / hidden : 0.0f;
+  };
+  return {axis(c0.x, c1.x, vr.x, vr.width), axis(c0.y, c1.y, vr.y, vr.height)};
+}
+
+void ScrollRect::SetNormalizedPosition(Vector2 n) {
+  RectTransform* c = content.Get();
+  Vector2 c0, c1;
+  if (!ContentBounds(c0, c1)) return;
+  const Rect vr = View()->rect();
+  auto shift = [](float lo, float hi, float viewLo, float viewSize, float to) {
+    const float hidden = std::max(0.0f, (hi - lo) - viewSize);
+    return (viewLo - to * hidden) - lo;
+  };
+  Vector2 move{horizontal ? shift(c0.x, c1.x, vr.x, vr.width, n.x) : 0,
+               vertical ? shift(c0.y, c1.y, vr.y, vr.height, n.y) : 0};
+  // From the viewport's units to those of the content's parent.
+  const Vector3 vs = View()->transform().lossyScale();
+  const Vector3 ps = c->transform().parent() ? c->transform().parent()->lossyScale() : Vector3::one();
+  move = {ps.x != 0 ? move.x * vs.x / ps.x : 0, ps.y != 0 ? move.y * vs.y / ps.y : 0};
+  SetContentPosition(c->anchoredPosition() + move);
+}
+
+void ScrollRect::SetContentPosition(Vector2 p) {
+  StopMovement();
+  MoveContent(p);
+  prevPosition_ = p;
 }
 
 Vector2 ScrollRect::Overshoot(Vector2 contentPos) const {
   RectTransform* c = content.Get();
-  RectTransform* v = View();
-  if (!c || !v || movementType == MovementType::Unrestricted) return {};
+  Vector2 lo, hi;
+  if (movementType == MovementType::Unrestricted || !ContentBounds(lo, hi)) return {};
   // Both rectangles in the viewport's space; the content's offset is what would change.
-  Vector2 now = c->anchoredPosition();
-  auto cw = c->GetWorldCorners();
-  Vector3 a = v->transform().InverseTransformPoint(cw[0]);
-  Vector3 b = v->transform().InverseTransformPoint(cw[2]);
-  Vector2 shift = contentPos - now;
-  float cx0 = std::min(a.x, b.x) + shift.x, cx1 = std::max(a.x, b.x) + shift.x;
-  float cy0 = std::min(a.y, b.y) + shift.y, cy1 = std::max(a.y, b.y) + shift.y;
-  Rect vr = v->rect();
+  Vector2 shift = contentPos - c->anchoredPosition();
+  float cx0 = lo.x + shift.x, cx1 = hi.x + shift.x;
+  float cy0 = lo.y + shift.y, cy1 = hi.y + shift.y;
+  Rect vr = View()->rect();
   auto axis = [](float c0, float c1, float v0, float v1) {
     if (c1 - c0 <= v1 - v0) return v0 - c0;  // smaller than the view: keep it at the start
     if (c0 > v0) return v0 - c0;

@@ -4,7 +4,13 @@
 // events reach every behaviour on the scroll view's object too, so a paging helper beside
 // it hears begin and end of each drag. Clamped keeps the content inside the viewport;
 // Elastic lets it go past and springs it back; Unrestricted leaves it where it is dropped.
+//
+// The normalised position says where the content is, per axis: 0 shows its left (bottom)
+// end, 1 its right (top) end, 0 on an axis where it fits in the viewport. Every move the
+// scroll view makes (a drag, inertia, springing back, a move from code) raises
+// onValueChanged with it, so a paging helper can follow the pages and snap them.
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/ui/event_system.h"
 
@@ -25,8 +31,17 @@ class ScrollRect : public Behaviour, public PointerHandler {
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
 
+  Event<Vector2> onValueChanged;
+
   Vector2 velocity() const { return velocity_; }
   void StopMovement() { velocity_ = {}; }
+
+  Vector2 normalizedPosition() const;
+  // Both move the content at once and stop any movement; an axis the view does not
+  // scroll is left alone.
+  void SetNormalizedPosition(Vector2 position);
+  // The content's anchoredPosition.
+  void SetContentPosition(Vector2 anchoredPosition);
 
   bool HandlesPress() const override { return false; }
   bool HandlesDrag() const override { return true; }
@@ -41,6 +56,9 @@ class ScrollRect : public Behaviour, public PointerHandler {
   // How far the content must move to sit inside the viewport (zero when it does).
   Vector2 Overshoot(Vector2 contentPos) const;
   RectTransform* View() const;
+  // The content's lower-left and upper-right corners in the viewport's space.
+  bool ContentBounds(Vector2& min, Vector2& max) const;
+  void MoveContent(Vector2 anchoredPosition);
 
   bool dragging_ = false;
   Vector2 pointerStart_;

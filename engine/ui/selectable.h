@@ -28,6 +28,7 @@ class Selectable : public Behaviour, public PointerHandler {
   bool IsInteractable() const;
   // Held down by the pointer, which is still over it.
   bool IsPressed() const;
+  bool IsControl() const override { return IsInteractable(); }
 
   void Awake() override;
   void LateUpdate() override;

@@ -6,16 +6,27 @@
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/linear_layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_builders.h"
 
 namespace engine {
 
 namespace {
 Ref<Toast> gInstance;
-}
+ToastStyle gStyle;
+}  // namespace
 
 Toast* Toast::instance() { return gInstance.Get(); }
+
+const ToastStyle& Toast::style() { return gStyle; }
+
+void Toast::SetStyle(ToastStyle style) {
+  gStyle = std::move(style);
+  if (Toast* t = gInstance.Get()) t->ApplyStyle();
+}
 
 void Toast::ShowMessage(std::string text) {
   if (!Engine::Current()) {
@@ -32,28 +43,44 @@ void Toast::ShowMessage(std::string text) {
       root->SetActive(false);
       root->SetActive(true);
     }
-    GameObject* panel = Canvas::CreateChild(*canvas->gameObject(), "Panel", {900, 130});
-    RectTransform::Of(*panel).Set({0.5f, 0}, {0.5f, 0}, {0, 260}, {900, 130});
-    auto* bg = panel->AddComponent<Image>();
-    bg->color = Color{0.12f, 0.12f, 0.12f, 0.85f};
-    bg->raycastTarget = false;  // a toast never takes a touch
-    GameObject* label = Canvas::CreateChild(*panel, "Text");
-    RectTransform::Of(*label).Stretch(16);
-    auto* txt = label->AddComponent<Text>();
-    txt->fontSize = 44;
-    txt->color = Color::white();
-    panel->SetActive(false);
+    PanelDef panel;
+    panel.raycastTarget = false;  // a toast never takes a touch
+    panel.group.direction = GroupDef::Direction::Vertical;
+    panel.group.childAlignment = TextAnchor::MiddleCenter;
+    panel.group.expandWidth = panel.group.expandHeight = true;
+    panel.group.fitHeight = ContentSizeFitter::FitMode::PreferredSize;
+    Image* bg = CreatePanel(*canvas->gameObject(), panel);
+    bg->gameObject()->AddComponent<LayoutOverride>();  // the style's minimum height
+    Text* label = CreateText(*bg->gameObject(), DefaultTextDef());
+    bg->gameObject()->SetActive(false);
     t = canvas->gameObject()->AddComponent<Toast>();
-    t->panel_ = panel;
-    t->label_ = txt;
+    t->panel_ = bg;
+    t->label_ = label;
     gInstance = t;
+    t->ApplyStyle();
   }
   t->queue_.push_back(std::move(text));
   if (t->current_.empty()) t->Next();
 }
 
+void Toast::ApplyStyle() {
+  Image* bg = panel_.Get();
+  Text* label = label_.Get();
+  if (!bg || !label) return;
+  const ToastStyle& s = gStyle;
+  bg->color = s.background;
+  bg->sprite = s.sprite;
+  bg->border = s.border;
+  bg->type = s.sprite && s.border != RectOffset{} ? Image::Type::Sliced : Image::Type::Simple;
+  RectTransform::Of(*bg->gameObject()).Set(s.anchor, s.anchor, s.offset, {s.width, s.minHeight});
+  if (auto* group = bg->GetComponent<VerticalLayoutGroup>()) group->padding = s.padding;
+  if (auto* min = bg->GetComponent<LayoutOverride>()) min->minSize = {-1, s.minHeight};
+  label->color = s.textColor;
+  label->fontSize = s.fontSize;
+}
+
 void Toast::Next() {
-  GameObject* panel = panel_.Get();
+  GameObject* panel = panel_ ? panel_->gameObject() : nullptr;
   if (queue_.empty()) {
     current_.clear();
     if (panel) panel->SetActive(false);
@@ -68,7 +95,7 @@ void Toast::Next() {
 
 void Toast::Update() {
   if (current_.empty()) return;
-  remaining_ -= Time::deltaTime;
+  remaining_ -= Time::deltaTime();
   if (remaining_ <= 1e-4f) Next();  // float sums of dt fall just short of the duration
 }
 

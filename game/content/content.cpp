@@ -195,4 +195,12 @@ Material LineMaterial() {
 
 Color DefaultLineColor() { return Color::FromBytes(92, 72, 214); }
 
+engine::ToastStyle ToastStyle() {
+  engine::ToastStyle s;
+  s.background = Color::FromBytes(44, 38, 56, 230);
+  s.textColor = Color::FromBytes(253, 246, 236);
+  s.fontSize = 44;
+  return s;
+}
+
 }  // namespace nimbrel::content

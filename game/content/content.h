@@ -1,13 +1,15 @@
 #pragma once
 
 // The game's templates, built in code: the default ball pair, the obstacle catalogue, the
-// two particle effects, the hint picture and the material of drawn lines.
+// two particle effects, the hint picture, the material of drawn lines and the look of
+// toasts.
 
 #include <array>
 #include <vector>
 
 #include "engine/core/prefab.h"
 #include "engine/render/material.h"
+#include "engine/ui/toast.h"
 
 namespace nimbrel::content {
 
@@ -23,5 +25,7 @@ engine::Prefab WinEffect();   // "winning"
 engine::Prefab HintTemplate();
 engine::Material LineMaterial();
 engine::Color DefaultLineColor();
+// Dark ink with the cream of the playing field for its words.
+engine::ToastStyle ToastStyle();
 
 }  // namespace nimbrel::content

@@ -94,6 +94,7 @@ class GameManager : public engine::Behaviour {
 
   bool ShowHint();
 
+  static constexpr int kWinReward = 10;  // coins for every win, also of a level solved before
   static constexpr float kLineWidth = 0.07f;
   static constexpr float kColliderThickness = 0.1f;
 

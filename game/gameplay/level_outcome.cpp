@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/platform/application.h"
+#include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/textures.h"
 #include "game/content/content.h"
@@ -36,9 +37,15 @@ void GameManager::Win() {
   PlayOutcomeSound(true);
   if (mode == Mode::LevelEditorMode) return;
   const bool isFirstWin = !LevelManager::IsLevelSolved(levelLoaded);
-  if (isFirstWin) LevelManager::MarkLevelAsSolved(levelLoaded);
+  {
+    // The solved mark and the reward it earns are stored together. The reward is paid at
+    // the end of the frame; a crash before that leaves it owed, and the next start pays it.
+    Prefs::Batch batch;
+    if (isFirstWin) LevelManager::MarkLevelAsSolved(levelLoaded);
+    CoinsManager::OweCoins(kWinReward);
+  }
   StartCoroutine(CRTakeScreenshot());
-  StartCoroutine(CRRewardCoins(10));
+  StartCoroutine(CRRewardCoins(kWinReward));
   GameEnded.Raise(true, isFirstWin);
 }
 
@@ -66,7 +73,7 @@ void GameManager::StopAllPhysics() {
 
 Routine GameManager::CRRewardCoins(int rewardValue) {
   co_await EndOfFrame{};
-  if (auto* coins = CoinsManager::Instance.Get()) coins->AddCoins(rewardValue);
+  if (auto* coins = CoinsManager::Instance.Get()) coins->PayOwedCoins(rewardValue);
 }
 
 Routine GameManager::CRTakeScreenshot() {

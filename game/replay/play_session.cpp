@@ -1,5 +1,6 @@
 #include "game/replay/play_session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,11 +9,13 @@
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/platform/application.h"
 #include "engine/render/render_system.h"
+#include "game/ads/test_ads.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/replay/replay_input.h"
 #include "game/scenes/scenes.h"
+#include "game/sdk/sdk_trace.h"
 
 namespace nimbrel {
 
@@ -51,19 +54,20 @@ class Tracer {
     }));
     subs_.push_back(CoinsManager::CoinsUpdated.Connect([this](int v) { Line("coins: %d", v); }));
     subs_.push_back(Corbel::CoinManager::CoinsUpdated.Connect([this](int v) { Line("hearts: %d", v); }));
+    subs_.push_back(Tolva::Utils::SdkTrace::Line.Connect([this](const std::string& l) { Line(l.c_str()); }));
   }
   Tracer(const Tracer&) = delete;
   Tracer& operator=(const Tracer&) = delete;
 
   template <typename... A> void Line(const char* fmt, A... args) {
     if (!out_) return;
-    std::fprintf(out_, "frame %d: ", frame);
+    std::fprintf(out_, "frame %lld: ", static_cast<long long>(frame));
     std::fprintf(out_, fmt, args...);
     std::fputc('\n', out_);
   }
   void Line(const char* text) { Line("%s", text); }
 
-  int frame = 0;
+  int64_t frame = 0;
 
  private:
   std::FILE* out_;
@@ -103,6 +107,12 @@ uint64_t HashBodies() {
 
 PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   PlayResult result;
+  // The ads do what they did while the play was recorded, for this play only.
+  struct AdsModeScope {
+    Tolva::Desktop::TestAdsMode outer = Tolva::Desktop::TestAds::mode();
+    explicit AdsModeScope(Tolva::Desktop::TestAdsMode mode) { Tolva::Desktop::TestAds::SetMode(mode); }
+    ~AdsModeScope() { Tolva::Desktop::TestAds::SetMode(outer); }
+  } adsMode(replay.ads);
   Engine engine;
   auto renderer = RenderSystem::CreateHeadless();
   // The screen is drawn only when a picture of it was asked for.
@@ -116,7 +126,7 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
     if (ended) return;
     ended = true;
     result.outcome = isWin ? PlayResult::Outcome::Won : PlayResult::Outcome::Lost;
-    result.gameTime = static_cast<float>(result.frames) * replay.dt;
+    result.gameTime = static_cast<double>(result.frames) * replay.dt;
   });
   bool pictureDone = false;
   Subscription pictureSub = GameManager::ScreenshotWritten.Connect([&](const std::string& name, int, int) {
@@ -127,20 +137,28 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   StartPlay(replay.level);
   engine.RunFrame(replay.dt);  // loads the scene; the controller starts and builds the level
   GameManager* controller = FindObjectOfType<GameManager>();
-  result.levelFound = controller && controller->gameState() == GameState::Playing;
+  // The controller leaves Prepare once it has built the level, even when the level ends in
+  // that same first frame.
+  result.levelFound = controller && controller->gameState() != GameState::Prepare;
 
-  engine.input().SetSource(std::make_unique<ReplayInput>(replay.frames));
-  const int maxFrames = static_cast<int>(options.seconds / replay.dt + 0.5f);
+  engine.GetOrAddSystem<engine::InputSystem>()->SetSource(std::make_unique<ReplayInput>(replay.frames));
+  const double seconds = options.seconds > 0 ? std::min(options.seconds, PlayOptions::kMaxSeconds) : 0;
+  const int64_t maxFrames = static_cast<int64_t>(seconds / replay.dt + 0.5);
   int afterEnd = 0;
   // After the end, the picture takes a few frames; a picture that cannot be written still
   // lets the play finish.
-  while (result.frames < maxFrames && !(ended && (pictureDone || afterEnd > 10))) {
+  auto over = [&] { return result.frames >= maxFrames || (ended && (pictureDone || afterEnd > 10)); };
+  while (!over() && !Application::quitRequested()) {
     ++result.frames;
     tracer.frame = result.frames;
     engine.RunFrame(replay.dt);
     if (ended) ++afterEnd;
   }
-  if (!ended) result.gameTime = static_cast<float>(result.frames) * replay.dt;
+  if (!over()) {
+    result.interrupted = true;
+    Application::NotifyQuit();
+  }
+  if (!ended) result.gameTime = static_cast<double>(result.frames) * replay.dt;
   result.hash = HashBodies();
   tracer.Line("end: bodies hash %016llx", static_cast<unsigned long long>(result.hash));
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// One play of a level driven from a replay, headless: the persistent components as the
-// first scene makes them, "GameScene" with the replay's level, then the replay's input frame
-// by frame until the level ends (and its end picture is written) or the time runs out.
+// One play of a level driven from a replay, headless, under the test ads it was recorded
+// with: the persistent components as the first scene makes them, "GameScene" with the
+// replay's level, then the replay's input frame by frame until the level ends (and its end
+// picture is written) or the time runs out.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +14,9 @@
 namespace nimbrel {
 
 struct PlayOptions {
-  float seconds = 20;            // game time before the play counts as unfinished
+  // Game time before the play counts as unfinished; at most kMaxSeconds.
+  double seconds = 20;
+  static constexpr double kMaxSeconds = 24 * 60 * 60;
   std::FILE* trace = nullptr;    // one line per game event when set
   std::string screenshotPath;    // the last frame as a PNG, when set
 };
@@ -21,11 +24,12 @@ struct PlayOptions {
 struct PlayResult {
   enum class Outcome { Won, Lost, Unfinished };
   Outcome outcome = Outcome::Unfinished;
-  int frames = 0;          // frames of play
-  float gameTime = 0;      // seconds of game time until the level ended (or ran out)
+  int64_t frames = 0;      // frames of play
+  double gameTime = 0;     // seconds of game time until the level ended (or ran out)
   uint64_t hash = 0;       // of every body's position and angle at the end
   std::string picture;     // the end picture's file name in the data folder
   bool levelFound = false;
+  bool interrupted = false;  // a quit request (a signal) stopped the play before its end
 };
 
 // Runs in an engine of its own; no other engine may be running.

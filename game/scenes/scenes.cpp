@@ -5,11 +5,16 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/textures.h"
+#include "engine/ui/toast.h"
+#include "game/ads/ad_handler.h"
+#include "game/ads/ads_controller.h"
 #include "game/content/content.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/levels/obstacle_manager.h"
+#include "game/sdk/game_config.h"
+#include "game/sdk/sdk_proxy_controller.h"
 #include "game/support/sound_manager.h"
 #include "game/support/utilities.h"
 
@@ -32,6 +37,8 @@ class BootLoader : public Behaviour {
 }  // namespace
 
 void BuildPersistentComponents() {
+  engine::Toast::SetStyle(content::ToastStyle());
+
   // Made asleep so that the scene's values are in place when the stores wake and read the
   // preference store.
   GameObject* stores = GameObject::Create("Stores");
@@ -51,6 +58,15 @@ void BuildPersistentComponents() {
   sounds->LoadClips();
   sound->AddComponent<Corbel::Utilities>();
   sound->SetActive(true);
+
+  GameObject* sdk = GameObject::Create("SdkProxyController");
+  sdk->AddComponent<SdkProxyController>();
+  sdk->AddComponent<GameConfig>();
+
+  // The controller first: its first frame makes the banner that the handler's then shows.
+  GameObject* ads = GameObject::Create("AdsController");
+  ads->AddComponent<AdsController>();
+  ads->AddComponent<AdHandler>();
 }
 
 namespace {

@@ -6,7 +6,8 @@ namespace nimbrel {
 void RegisterGameScenes();
 
 // The components that live for the whole run: the coin and heart stores (with the default
-// look) and the sound manager. The first scene makes them; tools and tests call this.
+// look), the sound manager, the SDK controller, the remote configuration and the ads. The first
+// scene makes them; tools and tests call this.
 void BuildPersistentComponents();
 
 // The scene the program starts in: it makes the persistent components.

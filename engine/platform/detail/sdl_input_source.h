@@ -17,17 +17,21 @@ class SdlInputSource : public InputSource {
  public:
   explicit SdlInputSource(SDL_Window* window) : window_(window) {}
   void Poll(InputSystem& input) override;
+  void SetTextInputActive(bool active) override;
   // One event; public so tests can feed events without a display.
   void Handle(const SDL_Event& event, InputSystem& input);
 
  private:
   Vector2 ToScreen(float windowX, float windowY) const;
+  // Text, composition and editing keys for the input system's text sink; true when taken.
+  bool HandleText(const SDL_Event& event, InputSystem& input);
 
   SDL_Window* window_;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   bool mouseDown_ = false;
   bool paused_ = false;
+  bool swallowEscapeUp_ = false;
 };
 
 }  // namespace engine

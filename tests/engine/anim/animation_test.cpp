@@ -30,7 +30,8 @@ AnimationClip Fade(const char* name, float from, float to, float length) {
 class AnimationTest : public nimbrel::testing::EngineTest {
  protected:
   AnimationTest() {
-    dialog = Canvas::Create("Dialog")->gameObject();
+    // A root canvas is the screen and keeps its scale: the animated dialog lies on one.
+    dialog = Canvas::CreateChild(*Canvas::Create("Canvas")->gameObject(), "Dialog", {800, 600});
     panel = Canvas::CreateChild(*dialog, "Panel", {600, 400});
     anim = dialog->AddComponent<Animation>();
     anim->AddClip(Pulse());

@@ -11,6 +11,9 @@
 #include "engine/platform/detail/sdl_input_source.h"
 #include "engine/platform/window.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_builders.h"
 #include "tests/support/engine_fixture.h"
 
 #include <fstream>
@@ -59,7 +62,7 @@ class SdlInputTest : public nimbrel::testing::EngineTest {
   SdlInputTest() { listener = GameObject::Create("Listener")->AddComponent<PauseListener>(); }
   ~SdlInputTest() override { Application::ClearQuitRequest(); }
 
-  void Send(SDL_Event e) { source.Handle(e, engineInstance->input()); }
+  void Send(SDL_Event e) { source.Handle(e, *engineInstance->GetOrAddSystem<InputSystem>()); }
   static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
@@ -156,6 +159,58 @@ TEST_F(SdlInputTest, BackKeysQuitAndPauseEvents) {
   EXPECT_TRUE(Application::quitRequested());
 }
 
+TEST_F(SdlInputTest, TypingGoesToTheFocusedFieldAndEscapeThatCancelsIsNoBackKey) {
+  Canvas* canvas = Canvas::Create("Canvas");
+  InputField* field = CreateInputField(*canvas->gameObject(), DefaultInputFieldDef());  // at the centre
+  std::vector<std::string> submitted;
+  field->onSubmit.Subscribe([&](const std::string& s) { submitted.push_back(s); });
+  auto text = [](Uint32 type, const char* utf8) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_TEXTINPUT) SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    else SDL_strlcpy(e.edit.text, utf8, sizeof(e.edit.text));
+    return e;
+  };
+  auto key = [](Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    return e;
+  };
+  auto focus = [&] {
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 960));
+    Frame();
+    Send(Mouse(SDL_MOUSEBUTTONUP, 540, 960));
+    Frame();
+  };
+
+  Frame();
+  Send(text(SDL_TEXTINPUT, "lost"));  // no field has the focus
+  EXPECT_EQ(field->text, "");
+  focus();
+  ASSERT_TRUE(field->isFocused());
+  Send(text(SDL_TEXTINPUT, "码"));
+  Send(text(SDL_TEXTEDITING, "ma"));
+  EXPECT_EQ(field->text, "码");
+  EXPECT_EQ(field->composition(), "ma");
+  Send(key(SDL_KEYDOWN, SDLK_RETURN));
+  EXPECT_EQ(submitted, (std::vector<std::string>{"码"}));
+  EXPECT_FALSE(field->isFocused());
+
+  // Escape cancels the edit, and its release does not go on to be the back key; a later
+  // Escape is the game's again.
+  focus();
+  Send(text(SDL_TEXTINPUT, "X"));
+  Send(key(SDL_KEYDOWN, SDLK_ESCAPE));
+  Send(key(SDL_KEYUP, SDLK_ESCAPE));
+  Frame();
+  EXPECT_EQ(field->text, "码");
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+  Send(key(SDL_KEYUP, SDLK_ESCAPE));
+  Frame();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
@@ -164,7 +219,7 @@ TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
   const auto shot = dir.path() / "window.png";
   // Leaks inside the X11, GL and D-Bus libraries are theirs; do not fail the run on them.
   const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 NIMBREL_DATA_DIR='") + dir.path().string() +
-                          "' xvfb-run -a -s '-screen 0 1280x1024x24' '" + NIMBREL_BINARY +
+                          "' xvfb-run -a -s '-screen 0 1280x1024x24' '" + NIMBREL_SCENES_BINARY +
                           "' --scene RenderTestScene --frames 20 --screenshot '" + shot.string() + "' > '" +
                           (dir.path() / "log.txt").string() + "' 2>&1";
   const int rc = std::system(cmd.c_str());
@@ -177,7 +232,7 @@ TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
   ASSERT_TRUE(picture.LoadImage(png)) << log;
   EXPECT_EQ(picture.width(), 1080);
   EXPECT_EQ(picture.height(), 1920);
-  // The test scene's background, not the black of an empty frame.
+  // The render test scene's background, not the black of an empty frame.
   EXPECT_EQ(picture.GetPixel(20, 960), Color::FromBytes(28, 32, 48));
 }
 

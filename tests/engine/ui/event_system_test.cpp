@@ -8,11 +8,16 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/shield.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_builders.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -210,6 +215,67 @@ TEST_F(EventSystemTest, PersistentOverlayOutlivesASceneLoad) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"Dialog", "Other"}));
 }
 
+TEST_F(EventSystemTest, AnOpenDialogStopsPressesReachingWhatLiesBelow) {
+  engine::DialogDef def = engine::DefaultDialogDef();
+  def.title = "Quit?";
+  engine::Dialog dialog = engine::CreateDialog(*canvas->gameObject(), def);
+  engine::ButtonDef yes = engine::DefaultButtonDef();
+  yes.label = "Yes";
+  Button* inDialog = engine::CreateButton(*dialog.panel->gameObject(), yes);
+  inDialog->onClick.Subscribe([this] { clicks.push_back("Yes"); });
+  dialog.shield->onClick.Subscribe([this] { clicks.push_back("beside"); });
+  auto* probe = GameObject::Create("Probe")->AddComponent<SelectionProbe>();
+  Canvas::ForceUpdateCanvases();
+  const Vector2 yesAt = RectTransform::Of(*inDialog->gameObject()).worldRect().center();
+  struct Case {
+    const char* name;
+    bool open;
+    Vector2 at;
+    std::vector<std::string> clicks;
+    bool overControl;  // as the game sees the press: not its own to draw with
+  };
+  const Case cases[] = {
+      {"open: the button under the shield takes nothing", true, {300, 800}, {"beside"}, true},
+      {"open: nor does the empty screen", true, {540, 300}, {"beside"}, true},
+      {"open: the dialog's own button works", true, yesAt, {"Yes"}, true},
+      {"closed: the button below works again", false, {300, 800}, {"A"}, true},
+      {"closed: the empty screen is the game's", false, {540, 300}, {}, false},
+  };
+  for (const auto& c : cases) {
+    dialog.root->SetActive(c.open);
+    clicks.clear();
+    probe->overControl.clear();
+    Tap(c.at, c.at);
+    EXPECT_EQ(clicks, c.clicks) << c.name;
+    EXPECT_EQ(probe->overControl, std::vector<bool>{c.overControl}) << c.name;
+  }
+}
+
+TEST_F(EventSystemTest, ToggleFlipsOnClickAndShowsItsMark) {
+  engine::ToggleDef def = engine::DefaultToggleDef();
+  def.label = "Music";
+  def.rect = engine::RectDef::At({0, 0}, {100, 300}, {500, 80});
+  engine::Toggle* toggle = engine::CreateToggle(*canvas->gameObject(), def);
+  std::vector<bool> heard;
+  toggle->onValueChanged.Subscribe([&](bool on) { heard.push_back(on); });
+  engine::Graphic* mark = toggle->graphic.Get();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_FALSE(mark->enabled());
+  Canvas::ForceUpdateCanvases();
+  const Vector2 box = RectTransform::Of(*mark->gameObject()).worldRect().center();
+  const Vector2 label = RectTransform::Of(*toggle->GetComponentInChildren<engine::Text>()->gameObject()).worldRect().center();
+  Tap(box, box);
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_TRUE(mark->enabled());
+  Tap(label, label);  // the words take the click too
+  EXPECT_FALSE(toggle->isOn());
+  toggle->SetIsOn(true, false);  // a stored setting shown: nobody hears it
+  toggle->interactable = false;
+  Tap(box, box);
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 TEST_F(EventSystemTest, EventsArriveInOrderForATap) {
   Tap({300, 800}, {300, 800});
   EXPECT_EQ(log, (std::vector<std::string>{"A:down", "A:up", "A:click"}));
@@ -280,6 +346,44 @@ TEST_F(ScrollTest, DragBeginAndEndCarryPressAndCurrentPositions) {
   EXPECT_FLOAT_EQ(scroll->content->anchoredPosition().y, 0);
   // The drag cancelled the press on the item: no click.
   EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(ScrollTest, NormalisedPositionFollowsTheContentAndMovesIt) {
+  // The grid sizes the content: 5 cells of 300, 50 apart, make 1700 in a view 1000 wide.
+  auto* fit = scroll->content->gameObject()->AddComponent<engine::ContentSizeFitter>();
+  fit->horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  Frame();
+  ASSERT_FLOAT_EQ(scroll->content->rect().width, 1700);
+  std::vector<Vector2> heard;
+  scroll->onValueChanged.Subscribe([&](Vector2 v) { heard.push_back(v); });
+  struct Case {
+    float x;           // the content's anchored position
+    float normalised;  // 0 at its left end, 1 at its right end
+  };
+  const Case cases[] = {{0, 0}, {-350, 0.5f}, {-700, 1}, {-175, 0.25f}, {70, -0.1f}};
+  for (const auto& c : cases) {
+    scroll->SetContentPosition({c.x, 0});
+    EXPECT_NEAR(scroll->normalizedPosition().x, c.normalised, 1e-4f) << c.x;
+    EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 0) << "the content fits the view's height";
+  }
+  for (const auto& c : cases) {
+    scroll->SetNormalizedPosition({c.normalised, 0.7f});
+    EXPECT_NEAR(scroll->content->anchoredPosition().x, c.x, 1e-2f) << c.normalised;
+    EXPECT_FLOAT_EQ(scroll->content->anchoredPosition().y, 0) << "the view does not scroll vertically";
+  }
+  // Every move was heard, with where it led; a move to where the content is already (the
+  // first, to 0) is not.
+  ASSERT_EQ(heard.size(), 9u);
+  EXPECT_NEAR(heard[0].x, 0.5f, 1e-4f);
+  EXPECT_NEAR(heard[3].x, -0.1f, 1e-4f);
+  scroll->SetContentPosition(scroll->content->anchoredPosition());
+  EXPECT_EQ(heard.size(), 9u);
+  // A drag is heard as the content follows the pointer.
+  heard.clear();
+  driver->SetScript({{true, {800, 560}}, {true, {700, 560}}, {true, {600, 560}}, {false, {600, 560}}});
+  Frames(5);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_NEAR(heard.back().x, scroll->normalizedPosition().x, 1e-5f);
 }
 
 TEST_F(ScrollTest, ItemsOutsideTheViewportTakeNoPress) {

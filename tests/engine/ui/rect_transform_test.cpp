@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toast.h"
@@ -116,6 +117,44 @@ TEST_F(RectTransformTest, ToastShowsEachMessageForAboutTwoSeconds) {
   Frames(120);
   EXPECT_EQ(t->currentMessage(), "");
   EXPECT_EQ(t->GetComponentInChildren<Text>(), nullptr);  // the panel is hidden
+}
+
+TEST_F(RectTransformTest, ToastTakesItsLookFromTheStyleTheGameSets) {
+  // The style is the program's: put the default back whatever happens here.
+  struct Restore {
+    ~Restore() { Toast::SetStyle(ToastStyle{}); }
+  } restore;
+  Toast::ShowMessage("short");
+  Frame();
+  Toast* t = Toast::instance();
+  ASSERT_NE(t, nullptr);
+  Text* label = t->gameObject()->GetComponentInChildren<Text>();
+  ASSERT_NE(label, nullptr);
+  GameObject* panel = label->gameObject()->parent();
+  const Rect before = RectTransform::Of(*panel).worldRect();
+  EXPECT_FLOAT_EQ(before.y, 195);  // the default: above the bottom edge
+  EXPECT_FLOAT_EQ(before.height, 130);
+
+  ToastStyle style;
+  style.background = Color::FromBytes(250, 240, 200);
+  style.textColor = Color::FromBytes(90, 40, 0);
+  style.fontSize = 56;
+  style.width = 700;
+  style.anchor = {0.5f, 1};
+  style.offset = {0, -150};
+  Toast::SetStyle(style);  // the toast on show changes at once
+  Toast::ShowMessage(
+      "A much longer message that cannot fit on one line of the narrower panel, so it takes three or more");
+  Frames(120);  // the first message ends; the long one shows
+  ASSERT_EQ(t->currentMessage().substr(0, 6), "A much");
+  EXPECT_EQ(label->color, style.textColor);
+  EXPECT_EQ(label->fontSize, 56);
+  EXPECT_EQ(panel->GetComponent<Image>()->color, style.background);
+  const Rect after = RectTransform::Of(*panel).worldRect();
+  EXPECT_FLOAT_EQ(after.width, 700);
+  EXPECT_FLOAT_EQ(after.y + after.height, 1920 - 150);  // hangs from the top
+  EXPECT_GT(after.height, 130);                         // as tall as its lines
+  EXPECT_GE(after.height, label->layout().size.y);
 }
 
 TEST_F(RectTransformTest, ToastAskedForWhileASceneIsBuiltStillShows) {

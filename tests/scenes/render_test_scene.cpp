@@ -1,4 +1,4 @@
-#include "game/scenes/render_test_scene.h"
+#include "tests/scenes/render_test_scene.h"
 
 #include <cmath>
 
