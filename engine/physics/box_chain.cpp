@@ -192,13 +192,29 @@ bool MergeBoxRun(const std::vector<ChainBox>& boxes, int first, int count, float
     outward[i] = (1.0f / e.Length()) * b2Vec2(e.y, -e.x);
   }
   float deviation = 0;
+  float offset[b2_maxPolygonVertices];
+  for (int i = 0; i < m; ++i) offset[i] = b2Dot(outward[i], v[i]);
   auto check = [&](b2Vec2 p) {
     float most = -1;
-    for (int i = 0; i < m; ++i) most = std::max(most, b2Dot(outward[i], p - v[i]));
+    for (int i = 0; i < m; ++i) most = std::max(most, outward[i].x * p.x + outward[i].y * p.y - offset[i]);
+    if (most <= 0) return;
+    int out = 0, outs = 0;
+    for (int i = 0; i < m; ++i) {
+      const float d = outward[i].x * p.x + outward[i].y * p.y - offset[i];
+      outs += d > 0;
+      if (d == most) out = i;
+    }
     // A hair out (a corner on a side, in float noise): no corner of the polygon is sharper
     // than a right angle, so twice that bounds the distance.
-    if (most > kHair) deviation = std::max(deviation, Outside(p, v, m));
-    else if (most > 0) deviation = std::max(deviation, 2 * kHair);
+    if (most <= kHair) {
+      deviation = std::max(deviation, 2 * kHair);
+      return;
+    }
+    // Out past one side only, and over it: that side is the nearest.
+    const b2Vec2 e = v[(out + 1) % m] - v[out];
+    const float along = b2Dot(p - v[out], e);
+    if (outs == 1 && along >= 0 && along <= b2Dot(e, e)) deviation = std::max(deviation, most);
+    else deviation = std::max(deviation, Outside(p, v, m));
   };
 
   // The centre line: each box's start, then the last box's end.

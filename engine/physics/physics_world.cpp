@@ -59,6 +59,25 @@ RigidBody2D* NearestBody(const Collider2D& c) {
   return nullptr;
 }
 
+// The same, remembering the last parent looked up and what was found above it, for a run of
+// siblings (a stroke's thousands of segments) within one flush, when no body comes or goes.
+RigidBody2D* NearestBody(const Collider2D& c, const GameObject*& lastParent, RigidBody2D*& lastBody) {
+  const GameObject* o = c.gameObject();
+  if (RigidBody2D* rb = o->GetComponent<RigidBody2D>()) return Box2DBody(*rb) ? rb : nullptr;
+  const GameObject* up = o->parent();
+  if (!up) return nullptr;
+  if (up != lastParent) {
+    lastParent = up;
+    lastBody = nullptr;
+    for (const GameObject* p = up; p; p = p->parent())
+      if (RigidBody2D* rb = p->GetComponent<RigidBody2D>()) {
+        lastBody = Box2DBody(*rb) ? rb : nullptr;
+        break;
+      }
+  }
+  return lastBody;
+}
+
 }  // namespace
 
 template <typename T> void PhysicsWorld::SwapRemove(std::vector<T*>& list, T* item, int& index) {
@@ -137,9 +156,11 @@ void PhysicsWorld::Flush() {
       if (!rb->body_ && rb->isActiveAndEnabled()) CreateBody(*rb);
     }
   pendingBodies_.clear();
+  lastParent_ = nullptr;
   for (size_t i = 0; i < pendingColliders_.size(); ++i)
     if (Collider2D* c = pendingColliders_[i].Get()) Resolve(*c);
   pendingColliders_.clear();
+  lastParent_ = nullptr;
   BuildStaged();
   for (size_t i = 0; i < pendingMass_.size(); ++i)
     if (RigidBody2D* rb = pendingMass_[i].Get()) UpdateMass(*rb);
@@ -297,7 +318,7 @@ void PhysicsWorld::Resolve(Collider2D& c) {
     Detach(c);
     return;
   }
-  RigidBody2D* target = NearestBody(c);
+  RigidBody2D* target = flushing_ ? NearestBody(c, lastParent_, lastBody_) : NearestBody(c);
   if (c.fixture_ && !c.rebuild_ && c.body_ == target) return;
   if (!c.fixture_ && c.invalid_ && !c.rebuild_) return;
   c.rebuild_ = false;

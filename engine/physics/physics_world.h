@@ -152,6 +152,9 @@ class PhysicsWorld : public EngineSystem {
   std::vector<BoxCollider2D*> staged_;  // boxes bound for a body in this flush, in order
   std::vector<std::unique_ptr<FixtureGroup>> groups_;
   std::vector<MemberPair> touchingNow_;
+  // The last parent a flush looked a body up for, and that body; see NearestBody.
+  const GameObject* lastParent_ = nullptr;
+  RigidBody2D* lastBody_ = nullptr;
   bool flushing_ = false;
 
   // Touching collider pairs. The map only finds a pair's slot when Box2D ends it; nothing
