@@ -77,6 +77,25 @@ GameObject* Stroke(Vector2 start, float wave) {
   return stroke;
 }
 
+// A segment as the drawing step adds it to the stroke being drawn: a child at the middle,
+// turned along the segment, with its box switched off.
+BoxCollider2D* AddSegment(GameObject& stroke, Vector2 a, Vector2 b) {
+  GameObject* seg = GameObject::Create("Collider");
+  seg->transform.SetPosition(Vector3((a + b) / 2));
+  seg->transform.SetRotation(Quaternion::FromToX(b - a));
+  seg->transform.SetParent(&stroke.transform, true);
+  auto* box = seg->AddComponent<BoxCollider2D>();
+  box->SetEnabled(false);
+  box->SetSize({(b - a).Magnitude(), 0.1f});
+  return box;
+}
+
+// The i-th of n points of the long-stroke stress play's wave: 24 periods across the screen.
+Vector2 WavePoint(int i, int n) {
+  const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+  return {-2.6f + 5.2f * t, 2.4f + 1.6f * std::sin(6.2831853f * 24 * t)};
+}
+
 void BuildStrokes() {
   for (int i = 0; i < kStrokes; ++i) {
     const int row = i / 12, col = i % 12;
@@ -115,7 +134,14 @@ std::unique_ptr<b2World> CopyWorld(b2World& from) {
         made[i]->CreateFixture(&fd)->SetDensity(f->GetDensity());
       }
     }
-  for (b2Body* b : made) b->ResetMassData();
+  // The engine sets a stroke's mass from its boxes where they share fixtures; the copy takes
+  // the same.
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    made[i]->ResetMassData();
+    b2MassData md;
+    bodies[i]->GetMassData(&md);
+    if (bodies[i]->GetType() == b2_dynamicBody) made[i]->SetMassData(&md);
+  }
   return to;
 }
 
@@ -219,17 +245,11 @@ void BM_StrokeSegment(benchmark::State& state) {
     const auto t0 = Clock::now();
     for (int k = 0; k < kPerStroke; ++k) {
       const Vector2 a = point(k), b = point(k + 1);
-      GameObject* seg = GameObject::Create("Collider");
-      seg->transform.SetPosition(Vector3((a + b) / 2));
-      seg->transform.SetRotation(Quaternion::FromToX(b - a));
-      seg->transform.SetParent(&stroke->transform, true);
-      auto* box = seg->AddComponent<BoxCollider2D>();
-      box->SetEnabled(false);
+      const Transform& seg = AddSegment(*stroke, a, b)->transform();
       const float length = (b - a).Magnitude();
-      box->SetSize({length, kThickness});
-      const Vector2 P = Vector2(seg->transform.position());
-      const Vector2 R = Vector2(seg->transform.right());
-      const Vector2 U = Vector2(seg->transform.up());
+      const Vector2 P = Vector2(seg.position());
+      const Vector2 R = Vector2(seg.right());
+      const Vector2 U = Vector2(seg.up());
       const Vector2 origins[3] = {P - R * length, P + U * (kThickness / 2) - R * length,
                                   P - U * (kThickness / 2) - R * length};
       const float d = (b - origins[0]).Magnitude();
@@ -252,24 +272,16 @@ void BM_StrokeSegment(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokeSegment)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-namespace {
 
 // Merging a finished 5,000-point stroke's segment boxes into shared fixtures: a wave with 24
 // turns across the screen, as the long-stroke stress play draws it.
 void BM_MergeBoxChain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::vector<engine::ChainBox> boxes;
-  b2Vec2 last;
-  for (int i = 0; i < n; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(n - 1);
-    const b2Vec2 p(-2.6f + 5.2f * t, 2.4f + 1.6f * std::sin(6.2831853f * 24 * t));
-    if (i > 0) {
-      const b2Vec2 d = p - last;
-      boxes.push_back({0.5f * (p + last), (1.0f / d.Length()) * d, 0.5f * d.Length(), 0.05f});
-    }
-    last = p;
+  for (int i = 1; i < n; ++i) {
+    const Vector2 a = WavePoint(i - 1, n), b = WavePoint(i, n);
+    const b2Vec2 d(b.x - a.x, b.y - a.y);
+    boxes.push_back({b2Vec2((a.x + b.x) / 2, (a.y + b.y) / 2), (1.0f / d.Length()) * d, 0.5f * d.Length(), 0.05f});
   }
   size_t pieces = 0;
   for (auto _ : state) pieces = engine::MergeBoxChain(boxes, engine::PhysicsWorld::kMergeTolerance).size();
@@ -279,9 +291,6 @@ void BM_MergeBoxChain(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeBoxChain)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-namespace {
 
 // The step that takes in a finished 5,000-point stroke: its segment colliders are switched
 // on and it gets its body, as the drawing step leaves it, in an empty world; the step makes
@@ -296,20 +305,7 @@ void BM_FinishLongStroke(benchmark::State& state) {
     Engine engine;
     GameObject* stroke = GameObject::Create("Line");
     std::vector<BoxCollider2D*> boxes;
-    Vector2 a{-2.6f, 2.4f};
-    for (int i = 1; i < n; ++i) {
-      const float t = static_cast<float>(i) / static_cast<float>(n - 1);
-      const Vector2 b{-2.6f + 5.2f * t, 2.4f + 1.6f * std::sin(6.2831853f * 24 * t)};
-      GameObject* seg = GameObject::Create("Collider");
-      seg->transform.SetPosition(Vector3((a + b) / 2));
-      seg->transform.SetRotation(Quaternion::FromToX(b - a));
-      seg->transform.SetParent(&stroke->transform, true);
-      auto* box = seg->AddComponent<BoxCollider2D>();
-      box->SetEnabled(false);
-      box->SetSize({(b - a).Magnitude(), 0.1f});
-      boxes.push_back(box);
-      a = b;
-    }
+    for (int i = 1; i < n; ++i) boxes.push_back(AddSegment(*stroke, WavePoint(i - 1, n), WavePoint(i, n)));
     PhysicsWorld& world = PhysicsWorld::GetOrAdd();
     world.Flush();
     for (BoxCollider2D* box : boxes) box->SetEnabled(true);

@@ -43,7 +43,7 @@ class PhysicsWorld : public EngineSystem {
  public:
   static constexpr int kVelocityIterations = 8;
   static constexpr int kPositionIterations = 3;
-  // How far a shared fixture may stray from its boxes' union: an eighth of a pixel at 1920
+  // How far a shared fixture may stray from its boxes' union: a quarter of a pixel at 1920
   // pixels per ten units, far below what Box2D's own 0.01 skin and 0.005 slop can show.
   static constexpr float kMergeTolerance = 10.0f / 1920.0f / 4.0f;
 
