@@ -11,6 +11,7 @@
 #include "engine/physics/detail/box_chain.h"
 #include "engine/physics/detail/fixture_group.h"
 #include "engine/physics/detail/physics_backend.h"
+#include "engine/physics/detail/shape_check.h"
 #include "engine/physics/rigid_body_2d.h"
 
 namespace engine {
@@ -447,6 +448,17 @@ void PhysicsWorld::BuildGroup(BoxCollider2D* const* members, const ChainBox* box
                               RigidBody2D& rb) {
   b2PolygonShape shape;
   shape.Set(piece.vertices, piece.vertexCount);
+  // Should Box2D see the polygon otherwise (it drops points it finds too close or in line),
+  // or refuse it, the boxes go in one by one.
+  if (shape.m_count != piece.vertexCount || !ShapeProblem(*ToBox2D(rb.body_), shape).empty()) {
+    for (int k = 0; k < piece.count; ++k) {
+      BoxCollider2D& c = *members[k];
+      b2Body& body = *ToBox2D(rb.body_);
+      const Vector3 s3 = c.transform().lossyScale();
+      Place(c, rb, c.Build({body, b2MulT(body.GetTransform(), WorldFrame(c.transform())), {s3.x, s3.y}}));
+    }
+    return;
+  }
   const BoxCollider2D& head = *members[0];
   auto group = std::make_unique<FixtureGroup>();
   FixtureGroup& g = *group;
