@@ -1,6 +1,6 @@
 // Physics under long strokes.
 //
-// Crafted plays of level 7 (the copy in bench/data, so later level changes leave the figures
+// Crafted plays of level 7 (the copy in bench/data, so that edits to the shipped levels leave the figures
 // alone), replayed through the game: strokes of 300, 1,000 and 5,000 points, one new point a
 // frame, drawn so that they fall across one another and across the balls. Every fixed step of
 // the engine's physics (flush, sync, Box2D step, write-back and contact callbacks) is timed,

@@ -430,35 +430,25 @@ void PhysicsWorld::BuildStaged() {
       run.push_back(&c);
     }
     for (const ChainPiece& piece : MergeBoxChain(boxes, kMergeTolerance)) {
-      if (piece.vertexCount == 0) {
-        for (int k = piece.first; k < piece.first + piece.count; ++k) {
-          BoxCollider2D& c = *run[k];
-          Place(c, rb, c.Build(placementOn(c, rb, body)));
-        }
+      if (piece.vertexCount > 0 && BuildGroup(run.data() + piece.first, boxes.data() + piece.first, piece, rb))
         continue;
+      for (int k = piece.first; k < piece.first + piece.count; ++k) {
+        BoxCollider2D& c = *run[k];
+        Place(c, rb, c.Build(placementOn(c, rb, body)));
       }
-      BuildGroup(run.data() + piece.first, boxes.data() + piece.first, piece, rb);
     }
     i = j;
   }
   staged_.clear();
 }
 
-void PhysicsWorld::BuildGroup(BoxCollider2D* const* members, const ChainBox* boxes, const ChainPiece& piece,
+bool PhysicsWorld::BuildGroup(BoxCollider2D* const* members, const ChainBox* boxes, const ChainPiece& piece,
                               RigidBody2D& rb) {
   b2PolygonShape shape;
   shape.Set(piece.vertices, piece.vertexCount);
   // Should Box2D see the polygon otherwise (it drops points it finds too close or in line),
   // or refuse it, the boxes go in one by one.
-  if (shape.m_count != piece.vertexCount || !ShapeProblem(*ToBox2D(rb.body_), shape).empty()) {
-    for (int k = 0; k < piece.count; ++k) {
-      BoxCollider2D& c = *members[k];
-      b2Body& body = *ToBox2D(rb.body_);
-      const Vector3 s3 = c.transform().lossyScale();
-      Place(c, rb, c.Build({body, b2MulT(body.GetTransform(), WorldFrame(c.transform())), {s3.x, s3.y}}));
-    }
-    return;
-  }
+  if (shape.m_count != piece.vertexCount || !ShapeProblem(*ToBox2D(rb.body_), shape).empty()) return false;
   const BoxCollider2D& head = *members[0];
   auto group = std::make_unique<FixtureGroup>();
   FixtureGroup& g = *group;
@@ -479,6 +469,7 @@ void PhysicsWorld::BuildGroup(BoxCollider2D* const* members, const ChainBox* box
   }
   g.listIndex = static_cast<int>(groups_.size());
   groups_.push_back(std::move(group));
+  return true;
 }
 
 // A box of a shared fixture changed or went: the fixture goes, and every box of it is

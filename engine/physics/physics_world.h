@@ -124,7 +124,8 @@ class PhysicsWorld : public EngineSystem {
   void Attach(Collider2D& c, RigidBody2D* rb);
   void Place(Collider2D& c, RigidBody2D& rb, PhysicsFixture* fixture);
   void BuildStaged();
-  void BuildGroup(BoxCollider2D* const* members, const ChainBox* boxes, const ChainPiece& piece, RigidBody2D& rb);
+  // False, making nothing, when Box2D would not take the piece's polygon as it is.
+  bool BuildGroup(BoxCollider2D* const* members, const ChainBox* boxes, const ChainPiece& piece, RigidBody2D& rb);
   void Dissolve(FixtureGroup& g);
   void FreeGroup(FixtureGroup& g);
   void UpdateMass(RigidBody2D& rb);
