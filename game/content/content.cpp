@@ -13,6 +13,7 @@
 #include "game/gameplay/ball_controller.h"
 #include "game/gameplay/moving_parts.h"
 #include "game/gameplay/platform_mover.h"
+#include "game/content/strip_art.h"
 #include "game/gameplay/spinner.h"
 
 namespace nimbrel::content {
@@ -23,7 +24,9 @@ namespace {
 
 const int kDead = LayerMask::NameToLayer("Dead");
 
-enum Order { kBackground = -100, kHint = -10, kObstacle = 0, kRoller = 2, kBall = 10, kEffect = 20 };
+// Wires sit under the other obstacles, so that their ends seem to run into what they are
+// strung between.
+enum Order { kBackground = -100, kHint = -10, kWire = -1, kObstacle = 0, kRoller = 2, kBall = 10, kEffect = 20 };
 
 // A child that shows `sprite` stretched to `size` world units, so that templates keep
 // their root scale free for the level records.
@@ -38,6 +41,27 @@ GameObject* AddArt(GameObject& parent, const char* sprite, Vector2 size, int ord
     art->transform.SetLocalScale({size.x / native.x, size.y / native.y, 1});
   }
   return art;
+}
+
+// `count` sprites cut side by side out of one picture, so that a strip can vary its tiles.
+std::vector<SpritePtr> Tiles(const char* sprite, int count = 1) {
+  std::vector<SpritePtr> tiles;
+  SpritePtr whole = Textures::LoadSprite(std::string("Sprites/") + sprite, kPixelsPerUnit);
+  if (!whole) return tiles;
+  const float width = whole->rect.width / static_cast<float>(count);
+  for (int i = 0; i < count; ++i)
+    tiles.push_back(Sprite::Create(whole->texture, {width * static_cast<float>(i), 0, width, whole->rect.height},
+                                   {0.5f, 0.5f}, kPixelsPerUnit));
+  return tiles;
+}
+
+// Strip art of `size` at unit scale: the tiles repeat along it and the end finishes it.
+void AddStrip(GameObject& parent, std::vector<SpritePtr> tiles, const char* end, Vector2 size, int order = kObstacle) {
+  auto* strip = parent.AddComponent<StripArt>();
+  strip->tiles = std::move(tiles);
+  strip->end = Textures::LoadSprite(std::string("Sprites/") + end, kPixelsPerUnit);
+  strip->size = size;
+  strip->sortingOrder = order;
 }
 
 void Mirror(GameObject& art, float x, float y) {
@@ -139,7 +163,7 @@ std::vector<Prefab> BuildCatalogue() {
   c.push_back({"Spikes", [](GameObject& root) {
                  root.tag = "Obstacle";
                  root.layer = kDead;
-                 AddArt(root, "spikes", {1.5f, 0.3f});
+                 AddStrip(root, Tiles("spikes_tile"), "spikes_end", {1.5f, 0.3f});
                  Box(root, {1.5f, 0.26f});
                }});
   c.push_back({"SpikeBall", [](GameObject& root) {
@@ -151,7 +175,7 @@ std::vector<Prefab> BuildCatalogue() {
   // A deadly area: the template is an obstacle, its trigger child is deadly and untagged.
   c.push_back({"Lava", [](GameObject& root) {
                  root.tag = "Obstacle";
-                 AddArt(root, "lava", {2.0f, 0.5f});
+                 AddStrip(root, Tiles("lava_tile", 3), "lava_end", {2.0f, 0.5f});
                  GameObject* area = GameObject::Create("Area");
                  area->transform.SetParent(&root.transform, false);
                  area->layer = kDead;
@@ -195,11 +219,11 @@ std::vector<Prefab> BuildCatalogue() {
                  live->transform.SetParent(&root.transform, false);
                  live->tag = "Obstacle";
                  live->layer = kDead;
-                 AddArt(*live, "wire_live", {2.0f, 0.3f});
+                 AddStrip(*live, Tiles("wire_live_tile"), "wire_end", {2.0f, 0.3f}, kWire);
                  Box(*live, {2.0f, 0.2f});
                  GameObject* off = GameObject::Create("Off");
                  off->transform.SetParent(&root.transform, false);
-                 AddArt(*off, "wire_off", {2.0f, 0.3f});
+                 AddStrip(*off, Tiles("wire_off_tile"), "wire_end", {2.0f, 0.3f}, kWire);
                  root.AddComponent<WireController>();
                }});
   c.push_back({"Switch", [](GameObject& root) {
