@@ -12,8 +12,9 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 uint32_t nextSeed = 0x2545F491u;
-// The last fifth of a particle's life fades it out.
-constexpr float kFadeStart = 0.8f;
+// Halos are spread over many layer pixels; at the particle's own strength they would read
+// as a solid disc rather than light.
+constexpr float kGlowAlpha = 0.55f;
 }  // namespace
 
 float ParticleSystem::Random01() {
@@ -70,17 +71,24 @@ void ParticleSystem::Update() {
   if (particles_.empty() && !burstPending_) playing_ = false;
 }
 
-void ParticleSystem::Render(const RenderView& view) {
+void ParticleSystem::Render(const RenderView& view) { Draw(view, 1, 1); }
+
+void ParticleSystem::RenderGlow(const RenderView& view) { Draw(view, glowSize, kGlowAlpha); }
+
+void ParticleSystem::Draw(const RenderView& view, float sizeScale, float alphaScale) {
   if (particles_.empty()) return;
   RenderSystem::Impl& rs = view.system->impl();
   SDL_Texture* dot = rs.SoftDot();
   if (!dot) return;
+  const float fadeFrom = Mathf::Clamp01(fadeStart);
   for (const Particle& p : particles_) {
     const float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
     Color c = main.startColor;
-    if (life > kFadeStart) c.a *= 1 - (life - kFadeStart) / (1 - kFadeStart);
+    c.a *= alphaScale;
+    if (life > fadeFrom) c.a *= fadeFrom < 1 ? 1 - (life - fadeFrom) / (1 - fadeFrom) : 0;
     const Vector2 px = view.ToPixel({p.position.x, p.position.y, 0});
-    const float r = 0.5f * p.size * view.pixelsPerUnit;
+    const float size = p.size * (1 + (endSizeMultiplier - 1) * life) * sizeScale;
+    const float r = 0.5f * size * view.pixelsPerUnit;
     if (px.x + r < 0 || px.y + r < 0 || px.x - r > static_cast<float>(view.width) ||
         px.y - r > static_cast<float>(view.height))
       continue;

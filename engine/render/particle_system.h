@@ -28,6 +28,13 @@ class ParticleSystem : public Renderer2D {
   int burstCount = 30;
   // Speeds and sizes vary by this fraction around the start values.
   float randomness = 0.5f;
+  // Particles fade out over their life from this fraction of it on, and end at
+  // endSizeMultiplier times their start size.
+  float fadeStart = 0.8f;
+  float endSizeMultiplier = 1;
+  // Above 0, every particle also lights a soft halo this many times its size in the glow
+  // layer, under everything else the camera draws.
+  float glowSize = 0;
 
   // Starts the burst; it is emitted on the next update with the main module's values of
   // that moment, so settings made right after Play() still apply. Does nothing while playing.
@@ -39,6 +46,8 @@ class ParticleSystem : public Renderer2D {
   void Awake() override;
   void Update() override;
   void Render(const RenderView& view) override;
+  bool HasGlow() const override { return glowSize > 0 && !particles_.empty(); }
+  void RenderGlow(const RenderView& view) override;
 
  private:
   struct Particle {
@@ -48,6 +57,7 @@ class ParticleSystem : public Renderer2D {
   float Random01();
 
   void Emit();
+  void Draw(const RenderView& view, float sizeScale, float alphaScale);
 
   std::vector<Particle> particles_;
   uint32_t seed_ = 0;

@@ -257,17 +257,57 @@ std::vector<Prefab> BuildCatalogue() {
   return c;
 }
 
-Prefab Burst(const char* name, Color color, int count, float speed, float size, float life, float gravity) {
-  return {name, [=](GameObject& root) {
-            auto* ps = root.AddComponent<ParticleSystem>();
-            ps->main.startColor = color;
-            ps->main.startLifetime = 1;
-            ps->main.startLifetimeMultiplier = life;
-            ps->main.startSpeed = speed;
-            ps->main.startSize = size;
-            ps->main.gravityModifier = gravity;
-            ps->burstCount = count;
-            ps->sortingOrder = kEffect;
+struct BurstDef {
+  Color color = Color::white();
+  int count = 30;
+  float speed = 4, size = 0.15f, life = 1, gravity = 0;
+  float randomness = 0.5f, fadeStart = 0.8f, endSize = 1, glow = 0;
+  int order = kEffect;
+};
+
+ParticleSystem* AddBurst(GameObject& o, const BurstDef& d) {
+  auto* ps = o.AddComponent<ParticleSystem>();
+  ps->main.startColor = d.color;
+  ps->main.startLifetime = 1;
+  ps->main.startLifetimeMultiplier = d.life;
+  ps->main.startSpeed = d.speed;
+  ps->main.startSize = d.size;
+  ps->main.gravityModifier = d.gravity;
+  ps->burstCount = d.count;
+  ps->randomness = d.randomness;
+  ps->fadeStart = d.fadeStart;
+  ps->endSizeMultiplier = d.endSize;
+  ps->glowSize = d.glow;
+  ps->sortingOrder = d.order;
+  return ps;
+}
+
+Prefab Burst(const char* name, const BurstDef& d) {
+  return {name, [=](GameObject& root) { AddBurst(root, d); }};
+}
+
+// The meeting: a flash of warm light behind the balls, a ring of white sparks, golden
+// sparks with halos and confetti in the balls' colours. Every part plays on its own from the start; the root's
+// sparks live longest, as the effect is removed when they are done.
+Prefab Celebration(const char* name) {
+  return {name, [](GameObject& root) {
+            AddBurst(root, {.color = Color::FromBytes(255, 204, 64), .count = 70, .speed = 6.5f, .size = 0.2f,
+                            .life = 1.3f, .gravity = 0.45f, .fadeStart = 0.45f, .endSize = 0.4f, .glow = 3});
+            auto part = [&](const char* partName, const BurstDef& d) {
+              GameObject* o = GameObject::Create(partName);
+              o->transform.SetParent(&root.transform, false);
+              AddBurst(*o, d);
+            };
+            // Behind the balls, so that they stand in the light rather than vanish in it.
+            part("Flash", {.color = Color::FromBytes(255, 214, 102, 230), .count = 3, .speed = 0.3f, .size = 1.5f,
+                           .life = 0.35f, .fadeStart = 0, .endSize = 2.2f, .glow = 1.6f, .order = kBall - 1});
+            part("Ring", {.color = Color::white(), .count = 48, .speed = 9, .size = 0.11f, .life = 0.45f,
+                          .randomness = 0.12f, .fadeStart = 0.3f, .endSize = 0.5f});
+            const Color confetti[] = {Color::FromBytes(255, 94, 150), Color::FromBytes(72, 150, 255),
+                                      Color::FromBytes(92, 214, 150), Color::FromBytes(255, 255, 255)};
+            for (const Color& c : confetti)
+              part("Confetti", {.color = c, .count = 18, .speed = 4.8f, .size = 0.13f, .life = 1.2f, .gravity = 0.9f,
+                                .randomness = 0.7f, .fadeStart = 0.7f});
           }};
 }
 
@@ -304,8 +344,10 @@ const std::vector<Prefab>& ObstacleCatalogue() {
   return catalogue;
 }
 
-Prefab LossEffect() { return Burst("explores", Color::white(), 48, 4.0f, 0.16f, 0.9f, 0.6f); }
-Prefab WinEffect() { return Burst("winning", Color::FromBytes(255, 214, 92), 80, 5.5f, 0.14f, 1.2f, 0.3f); }
+Prefab LossEffect() {
+  return Burst("explores", {.count = 48, .speed = 4, .size = 0.16f, .life = 0.9f, .gravity = 0.6f, .glow = 1.5f});
+}
+Prefab WinEffect() { return Celebration("winning"); }
 
 Prefab HintTemplate() {
   return {"Hint", [](GameObject& root) {
