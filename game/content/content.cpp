@@ -13,6 +13,7 @@
 #include "game/gameplay/ball_controller.h"
 #include "game/gameplay/moving_parts.h"
 #include "game/gameplay/platform_mover.h"
+#include "game/content/bumper_pop.h"
 #include "game/content/strip_art.h"
 #include "game/gameplay/spinner.h"
 
@@ -158,6 +159,7 @@ std::vector<Prefab> BuildCatalogue() {
                  AddArt(root, "bumper", {0.8f, 0.8f});
                  Circle(root, 0.4f);
                  root.GetComponent<CircleCollider2D>()->SetBounciness(0.8f);
+                 root.AddComponent<BumperPop>();
                }});
   // Deadly solids: on the layer "Dead" and tagged "Obstacle".
   c.push_back({"Spikes", [](GameObject& root) {

@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/content/bumper_pop.h"
 #include "game/content/strip_art.h"
 #include "tests/support/gameplay_fixture.h"
 
@@ -161,6 +162,32 @@ TEST_F(ObstacleArtTest, TheLiveWireShowsADarkCoreOnTheCreamField) {
   EXPECT_GT(bright, 300) << "the charge on it";
 }
 
+TEST_F(ObstacleArtTest, ABumperSwellsWhenABallHitsItAndSettlesBack) {
+  WriteLevels({MakeLevel(1, {0.25f, 1}, {2.5f, 4}, {MakeObstacle("Bumper", {0, -1})})});
+  GameManager& g = Play(1);
+  GameObject* bumper = nullptr;
+  for (auto& child : g.gameObject()->children())
+    if (child->name == "Bumper") bumper = child.get();
+  ASSERT_NE(bumper, nullptr);
+  auto* pop = bumper->GetComponent<BumperPop>();
+  Transform* art = bumper->transform.Find("Art");
+  ASSERT_TRUE(pop && art);
+  const float rest = art->localScale().x;
+  RunScript(Stroke({{1.5f, 2.5f}}));  // a tap in open play releases the ball onto the bumper
+  float largest = rest;
+  bool popped = false;
+  for (int i = 0; i < 90; ++i) {
+    Frame();
+    popped = popped || pop->popping();
+    largest = std::max(largest, art->localScale().x);
+  }
+  EXPECT_TRUE(popped);
+  EXPECT_GT(largest, rest * 1.1f);
+  Frames(30);
+  EXPECT_FALSE(pop->popping());
+  EXPECT_FLOAT_EQ(art->localScale().x, rest);
+}
+
 TEST_F(ObstacleArtTest, TheWinBurstFillsTheSpaceAroundTheMeetingWithLight) {
   WriteLevels({MakeLevel(1, {-0.29f, 0.0f}, {0.29f, 0.0f}, {MakeObstacle("PlatformLong", {0, -1})})});
   GameManager& g = Play(1);
@@ -222,6 +249,8 @@ TEST_F(ObstacleArtTest, TheLossBurstTakesTheColourOfTheLostBall) {
     GameObject* fx = Find("explores");
     ASSERT_NE(fx, nullptr);
     const Color tint = fx->GetComponent<ParticleSystem>()->main.startColor;
+    Frames(8);
+    Keep((std::string("loss_burst_") + c.ball + ".png").c_str());
     if (c.pinkLost) EXPECT_TRUE(tint.r > tint.b + 0.2f && tint.r > tint.g + 0.2f) << tint.r << " " << tint.g << " " << tint.b;
     else EXPECT_TRUE(tint.b > tint.r + 0.2f) << tint.r << " " << tint.g << " " << tint.b;
   }
