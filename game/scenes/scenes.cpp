@@ -10,6 +10,7 @@
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
+#include "game/level_selection/level_selection_screen.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/sdk/game_config.h"
 #include "game/sdk/sdk_proxy_controller.h"
@@ -103,6 +104,7 @@ void BuildGameScene(Scene&) {
 void RegisterGameScenes() {
   SceneManager::RegisterScene(kFirstScene, BuildBoot);
   SceneManager::RegisterScene(kGameScene, BuildGameScene);
+  SceneManager::RegisterScene(kLevelScene, BuildLevelScene);
 }
 
 }  // namespace nimbrel

@@ -5,6 +5,8 @@
 //   level_pipeline check [N]   plays every solution (or level N's) and a bare tap, and says
 //                              how each ended
 //   level_pipeline shot N S F  the screen after S seconds of level N's solution, as PNG F
+//   level_pipeline thumbnails  every level of the levels file, built and at rest, as the
+//                              main camera shows it -> Resources/Screenshots/N.png
 // Paths are those of the source tree; run it from anywhere.
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "game/content/content.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_thumbnails.h"
 #include "game/levels/levels_resource.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
@@ -215,6 +219,29 @@ int Shot(int level, float seconds, const std::string& out) {
   return 0;
 }
 
+int Thumbnails() {
+  const std::vector<LevelData> levels = LevelsResource::Levels();
+  if (levels.empty()) {
+    std::fprintf(stderr, "%s: no levels\n", LevelsResource::File().c_str());
+    return 1;
+  }
+  LevelManager::projectFolder = kSource;
+  fs::path data = fs::temp_directory_path() / "nimbrel-pipeline-thumbnails";
+  int failures = 0;
+  for (const LevelData& level : levels) {
+    fs::remove_all(data);
+    engine::Application::SetDataFolder(data);
+    if (auto baked = BakeThumbnail(level.levelNumber); !baked) {
+      std::fprintf(stderr, "%s\n", baked.error().c_str());
+      ++failures;
+      continue;
+    }
+    std::printf("level %d: %s\n", level.levelNumber, LevelManager::ScreenshotPath(level.levelNumber).c_str());
+  }
+  fs::remove_all(data);
+  return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,7 +252,8 @@ int main(int argc, char** argv) {
   if (cmd == "solutions") return Solutions();
   if (cmd == "hints") return Hints();
   if (cmd == "shot" && argc > 4) return Shot(std::atoi(argv[2]), std::strtof(argv[3], nullptr), argv[4]);
+  if (cmd == "thumbnails") return Thumbnails();
   if (cmd == "check") return Check(argc > 2 ? std::atoi(argv[2]) : 0);
-  std::fprintf(stderr, "usage: level_pipeline solutions | hints | check [level]\n");
+  std::fprintf(stderr, "usage: level_pipeline solutions | hints | thumbnails | check [level] | shot N S F\n");
   return 2;
 }
