@@ -55,6 +55,7 @@ std::string CheckSeconds(std::string& text) {
 int RunHeadless(const std::string& scene, int level, int frames, const std::filesystem::path& screenshot) {
   engine::Engine e;
   e.AddSystem(engine::RenderSystem::CreateHeadless());
+  nimbrel::RegisterGameScenes();
   if (level > 0) nimbrel::StartPlay(level);
   else engine::SceneManager::LoadScene(scene);
   engine::HeadlessDriver driver(e);
@@ -144,7 +145,6 @@ int main(int argc, char** argv) {
   if (!dataFolder) return 1;  // the message is out
 
   engine::Resources::SetProgramPath(argv[0]);
-  nimbrel::RegisterGameScenes();
 
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   engine::Subscription sdkTrace;
   if (trace)
     sdkTrace = Tolva::Utils::SdkTrace::Line.Connect(
-        [](const std::string& line) { std::printf("frame %d: %s\n", engine::Time::frameCount, line.c_str()); });
+        [](const std::string& line) { std::printf("frame %d: %s\n", engine::Time::frameCount(), line.c_str()); });
   if (headless) {
     engine::AudioDevice::UseSilentDriver();
     return ExitCode(RunHeadless(scene, level, frames < 0 ? 600 : frames, screenshot));
@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   options.frames = frames < 0 ? 0 : frames;
   options.screenshot = screenshot;
   Recording recording;
+  options.onStart = [](engine::Engine&) { nimbrel::RegisterGameScenes(); };
   if (level > 0) {
     if (!recordFile.empty()) {
       // A recording plays back frame by frame, so the window runs on the replay's frame time.
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
       options.fixedDt = recording.replay.dt;
     }
     options.onStart = [&](engine::Engine& e) {
+      nimbrel::RegisterGameScenes();
       nimbrel::StartPlay(level);
       if (recording.path.empty()) return;
       e.AddSystem(std::make_unique<nimbrel::ReplayRecorder>(recording.replay, /*skipFrames=*/1));

@@ -53,7 +53,7 @@ void BuildWorldWithStrokes(Engine& e, float dt) {
     for (int i = 0; i < 6; ++i) script.push_back({true, WorldToScreen({-2.5f + s * 0.22f + i * 0.03f, y})});
     script.push_back({false, WorldToScreen({0, y})});
   }
-  e.input().SetSource(std::make_unique<ScriptedInput>(script));
+  e.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<ScriptedInput>(script));
   for (size_t i = 0; i < script.size() + 120; ++i) e.RunFrame(dt);
 }
 
@@ -67,7 +67,8 @@ void BM_DrawingStepNewPoint(benchmark::State& state) {
   BuildWorldWithStrokes(e, dt);
   GameManager* gm = FindObjectOfType<GameManager>();
 
-  e.input().Push({RawInputEvent::Kind::PointerDown, WorldToScreen({-2.7f, 4.8f})});
+  InputSystem& input = *e.GetOrAddSystem<InputSystem>();
+  input.Push({RawInputEvent::Kind::PointerDown, WorldToScreen({-2.7f, 4.8f})});
   e.RunFrame(dt);
   // Strokes across the top of the screen, one new point a frame and about 60 points each, as
   // a second of drawing makes; each one is removed once finished, so the world keeps 20.
@@ -76,16 +77,16 @@ void BM_DrawingStepNewPoint(benchmark::State& state) {
     x += 0.09f;
     if (x > 2.7f) {
       state.PauseTiming();
-      e.input().Push({RawInputEvent::Kind::PointerUp, WorldToScreen({x, 4.8f})});
+      input.Push({RawInputEvent::Kind::PointerUp, WorldToScreen({x, 4.8f})});
       e.RunFrame(dt);
       if (GameObject* last = gm->listLine.back().Get()) DestroyImmediate(last);
       gm->listLine.pop_back();
       x = -2.7f;
-      e.input().Push({RawInputEvent::Kind::PointerDown, WorldToScreen({x, 4.8f})});
+      input.Push({RawInputEvent::Kind::PointerDown, WorldToScreen({x, 4.8f})});
       e.RunFrame(dt);
       state.ResumeTiming();
     }
-    e.input().Push({RawInputEvent::Kind::PointerMove, WorldToScreen({x, 4.8f})});
+    input.Push({RawInputEvent::Kind::PointerMove, WorldToScreen({x, 4.8f})});
     e.RunFrame(dt);
   }
   state.counters["strokes"] = static_cast<double>(gm->listLine.size());

@@ -114,7 +114,7 @@ void BM_UIFrame(benchmark::State& state) {
   Engine engine;
   if (draw) engine.AddSystem(RenderSystem::CreateHeadless());
   BuildLevelPages();
-  engine.input().SetSource(std::make_unique<Sweep>());
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<Sweep>());
   for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60);
   for (auto _ : state) engine.RunFrame(1.0f / 60);
   state.SetLabel(draw ? "events, layout and drawing" : "events and layout");
@@ -125,7 +125,7 @@ void BM_UILayoutGroupsFrame(benchmark::State& state) {
   Debug::SetStderrLevel(LogLevel::Error);
   Engine engine;
   BuildSettingsScreen();
-  engine.input().SetSource(std::make_unique<Sweep>());
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<Sweep>());
   for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60);
   for (auto _ : state) engine.RunFrame(1.0f / 60);
   state.SetLabel("24 rows of text, toggle and button in layout groups");

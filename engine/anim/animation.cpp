@@ -71,7 +71,7 @@ bool Animation::Play(std::string_view name) {
   }
   current_ = clip->name;
   time_ = 0;
-  playFrame_ = Time::frameCount;
+  playFrame_ = Time::frameCount();
   playing_ = true;
   Bind(*clip);
   Sample(*clip, 0);
@@ -87,13 +87,13 @@ void Animation::Start() {
 void Animation::OnDisable() { playing_ = false; }
 
 void Animation::Update() {
-  if (!playing_ || playFrame_ == Time::frameCount) return;
+  if (!playing_ || playFrame_ == Time::frameCount()) return;
   const AnimationClip* clip = GetClip(current_);
   if (!clip) {
     playing_ = false;
     return;
   }
-  time_ += Time::deltaTime;
+  time_ += Time::deltaTime();
   float t = time_;
   if (clip->wrapMode == WrapMode::Loop && clip->length > 0) {
     t = std::fmod(time_, clip->length);

@@ -7,10 +7,6 @@
 
 namespace engine {
 
-namespace {
-constexpr double kTimeEpsilon = 1e-6;  // as the frame loop compares game times
-}
-
 AudioSource::~AudioSource() { Silence(); }
 
 void AudioSource::SetClip(AudioClip clip) {
@@ -40,7 +36,7 @@ void AudioSource::Play() {
   state_ = State::Playing;
   loopedRun_ = loop_;
   position_ = 0;
-  resumedAt_ = Time::timeAsDouble;
+  resumedAt_ = Time::timeAsDouble();
   voice_ = AudioDevice::Play(clip_.samples(), loop_, ClipVolume());
 }
 
@@ -54,7 +50,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
   if (state_ != State::Paused) return;
   state_ = State::Playing;
-  resumedAt_ = Time::timeAsDouble;
+  resumedAt_ = Time::timeAsDouble();
   AudioDevice::Resume(voice_);
 }
 
@@ -69,13 +65,13 @@ void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
   if (!clip) return;
   PruneShots();
   volumeScale = std::max(0.0f, volumeScale);
-  shots_.push_back({clip, volumeScale, Time::timeAsDouble,
+  shots_.push_back({clip, volumeScale, Time::timeAsDouble(),
                     AudioDevice::Play(clip.samples(), false, ClipVolume() * volumeScale)});
 }
 
 double AudioSource::Elapsed() const {
   switch (state_) {
-    case State::Playing: return position_ + (Time::timeAsDouble - resumedAt_);
+    case State::Playing: return position_ + (Time::timeAsDouble() - resumedAt_);
     case State::Paused: return position_;
     case State::Stopped: break;
   }
@@ -99,7 +95,7 @@ float AudioSource::time() const {
 std::vector<AudioSource::OneShot> AudioSource::PlayingOneShots() const {
   std::vector<OneShot> out;
   for (const auto& s : shots_) {
-    const double elapsed = Time::timeAsDouble - s.start;
+    const double elapsed = Time::timeAsDouble() - s.start;
     if (elapsed + kTimeEpsilon < s.clip.length())
       out.push_back({s.clip, s.volumeScale, static_cast<float>(elapsed)});
   }
@@ -109,13 +105,13 @@ std::vector<AudioSource::OneShot> AudioSource::PlayingOneShots() const {
 int AudioSource::PlayingOneShotCount(const AudioClip& clip) const {
   int n = 0;
   for (const auto& s : shots_)
-    if (s.clip == clip && Time::timeAsDouble - s.start + kTimeEpsilon < s.clip.length()) ++n;
+    if (s.clip == clip && Time::timeAsDouble() - s.start + kTimeEpsilon < s.clip.length()) ++n;
   return n;
 }
 
 void AudioSource::PruneShots() {
   std::erase_if(shots_, [](const Shot& s) {
-    return Time::timeAsDouble - s.start + kTimeEpsilon >= s.clip.length();
+    return Time::timeAsDouble() - s.start + kTimeEpsilon >= s.clip.length();
   });
 }
 

@@ -22,22 +22,22 @@ bool Component::isActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
-  if (!awoken_ || destroying_ || !gameObject()->activeInHierarchy()) return;
+  if (!awoken() || isBeingDestroyed() || !gameObject()->activeInHierarchy()) return;
   if (value) OnEnable();
   else OnDisable();
 }
 
 uint64_t Behaviour::StartCoroutine(Routine routine) {
-  if (destroying_ || !gameObject()->activeInHierarchy()) {
+  if (isBeingDestroyed() || !gameObject()->activeInHierarchy()) {
     Debug::LogWarning("Coroutine couldn't be started because the object '{}' is inactive",
                       name());
     return 0;
   }
-  return Engine::Get().StartRoutine(this, std::move(routine));
+  return Engine::Get().scheduler().StartRoutine(*this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(uint64_t id) { Engine::Get().StopRoutine(this, id); }
-void Behaviour::StopAllCoroutines() { Engine::Get().StopRoutines(this); }
+void Behaviour::StopCoroutine(uint64_t id) { Engine::Get().scheduler().StopRoutine(*this, id); }
+void Behaviour::StopAllCoroutines() { Engine::Get().scheduler().StopRoutines(*this); }
 
 void Behaviour::RegisterInvokable(std::string name, std::function<void()> method) {
   for (auto& [n, m] : invokables_)
@@ -59,11 +59,11 @@ void Behaviour::Invoke(std::string_view name, float delay) {
     Debug::LogError("Trying to Invoke method: {}.{} couldn't be called.", gameObject()->name, name);
     return;
   }
-  Engine::Get().ScheduleInvoke(this, name, delay);
+  Engine::Get().scheduler().ScheduleInvoke(*this, name, delay);
 }
 
-bool Behaviour::IsInvoking(std::string_view name) const { return Engine::Get().HasInvoke(this, name); }
-void Behaviour::CancelInvoke(std::string_view name) { Engine::Get().CancelInvokes(this, name); }
-void Behaviour::CancelInvoke() { Engine::Get().CancelInvokes(this, {}); }
+bool Behaviour::IsInvoking(std::string_view name) const { return Engine::Get().scheduler().HasInvoke(*this, name); }
+void Behaviour::CancelInvoke(std::string_view name) { Engine::Get().scheduler().CancelInvokes(*this, name); }
+void Behaviour::CancelInvoke() { Engine::Get().scheduler().CancelInvokes(*this, {}); }
 
 }  // namespace engine

@@ -53,6 +53,8 @@ class Component : public Object {
   // Plain components have no switch; Behaviour overrides these.
   virtual bool enabled() const { return true; }
   bool isActiveAndEnabled() const;
+  // True from the start of its destruction: while OnDisable and OnDestroy run, and after.
+  bool isBeingDestroyed() const { return destroying_; }
 
   // Hooks. Every one does nothing unless overridden.
   virtual void Awake() {}
@@ -80,11 +82,13 @@ class Component : public Object {
 
  protected:
   Component() = default;
+  bool awoken() const { return awoken_; }
 
  private:
+  // The owner attaches its components and runs their lifecycle: wake, enable, destroy.
   friend class GameObject;
-  friend class Engine;
-  friend class Behaviour;
+  // The engine's list of components keeps its slot and the started flag here.
+  friend class ComponentRegistry;
   GameObject* gameObject_ = nullptr;  // the owner; it outlives its components
   int registryIndex_ = -1;
   uint8_t contactHooks_ = ContactHooks::All;
@@ -111,12 +115,12 @@ class Behaviour : public Component {
   bool IsInvoking(std::string_view name) const;
   void CancelInvoke(std::string_view name);
   void CancelInvoke();
+  // The method registered under `name`, or nullptr.
+  const std::function<void()>* FindInvokable(std::string_view name) const;
 
  private:
-  friend class Engine;
   bool enabled_ = true;
   std::vector<std::pair<std::string, std::function<void()>>> invokables_;
-  const std::function<void()>* FindInvokable(std::string_view name) const;
 };
 
 namespace detail {

@@ -1,25 +1,24 @@
 #pragma once
 
-// The engine instance: owns the scenes, the component registry, the routine scheduler and
-// the subsystems (physics, rendering, UI, audio), and runs the frame. There is one current
-// engine at a time; the class-level APIs (Time, SceneManager, Destroy, Input) act on it.
+// The engine instance: owns the game clock, the components, the scheduler of routines and
+// delayed calls, the scenes and the subsystems (physics, rendering, UI, audio, input), and
+// runs the frame. There is one current engine at a time; the class-level APIs (Time,
+// SceneManager, Destroy, Input) act on it.
 
-#include <cstdint>
+#include <cassert>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "engine/core/routine.h"
-#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
 
 namespace engine {
-
-class InputSystem;
-class AsyncOperation;
 
 // A subsystem plugged into the frame. Each hook runs at its point of the frame, for the
 // subsystems in ascending `order`.
@@ -27,7 +26,7 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual int order() const { return 0; }
-  virtual void OnInput() {}                 // after input was polled, before scene loads
+  virtual void OnInput() {}                 // at the start of the frame, before scene loads
   virtual void OnFixedStep(float /*dt*/) {} // after FixedUpdate, once per fixed step
   virtual void OnRender() {}                // after LateUpdate
   virtual void OnFrameEnd() {}              // after deferred destroys
@@ -41,7 +40,10 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current() { return current_; }
-  static Engine& Get();
+  static Engine& Get() {
+    assert(current_ && "no engine is running");
+    return *current_;
+  }
 
   // Runs one frame of `dt` seconds of game time.
   void RunFrame(float dt);
@@ -65,106 +67,41 @@ class Engine {
   }
   void AddSystem(std::unique_ptr<EngineSystem> system);
 
-  InputSystem& input() { return *input_; }
+  // This engine's game time; Time reads the current engine's.
+  const Clock& clock() const { return clock_; }
+  Scheduler& scheduler() { return scheduler_; }
+  SceneManager& sceneManager() { return scenes_; }
+  ComponentRegistry& componentRegistry() { return components_; }
 
   // Every live component, in creation order (slots of destroyed ones are null until the
   // end of the frame).
-  const std::vector<Component*>& components() const { return components_; }
+  const std::vector<Component*>& components() const { return components_.components(); }
 
   // Delivered to every component of every loaded scene.
-  void BroadcastApplicationPause(bool paused);
-  void BroadcastApplicationQuit();
+  void BroadcastApplicationPause(bool paused) { components_.BroadcastApplicationPause(paused); }
+  void BroadcastApplicationQuit() { components_.BroadcastApplicationQuit(); }
 
-  // Objects and scenes -------------------------------------------------------------
-  void DestroyImmediate(GameObject* obj);
-  void DestroyImmediate(Component* c);
-  void DestroyLater(GameObject* obj, float delay);
-  void DestroyLater(Component* c, float delay);
-
-  Scene& persistentScene() { return *persistent_; }
+  Scene& persistentScene() { return scenes_.persistentScene(); }
   // The loaded scenes, then the persistent one.
-  std::vector<Scene*> loadedScenes() const;
-  Scene* sceneBeingBuilt() const { return building_; }
+  std::vector<Scene*> loadedScenes() const { return scenes_.loadedScenes(); }
 
  private:
-  friend class GameObject;
-  friend class Behaviour;
-  friend class Component;
-  friend class SceneManager;
-  friend void detail::SuspendCurrentRoutine(std::coroutine_handle<>, WaitKind, float,
-                                            std::function<bool()>);
-  struct Pending {
-    std::string name;
-    enum class Kind { LoadSingle, LoadAdditive, Unload } kind;
-    std::shared_ptr<AsyncOperation> op;
-  };
-  struct RoutineSlot;
-  struct Invocation;
-
-  void Register(Component* c);
-  void Unregister(Component* c);
-  void RunStarts();
-  void AdvanceSceneLoads();
-  void BuildScene(std::string name, bool makeActive);
-  void UnloadScene(Scene* scene, bool keepAnActiveScene = true);
-  void DestroyTree(GameObject* obj);
-  void RunDeferredDestroys();
-  void CompactRegistry();
+  // Runs `hook` on every subsystem in order. One added meanwhile runs in this pass when its
+  // order comes after the subsystem running now, and neither shifts nor repeats another.
+  template <typename Hook> void EachSystem(Hook hook);
   void RunPosted();
-
-  // Routines.
-  uint64_t StartRoutine(Behaviour* owner, Routine routine);
-  void StopRoutine(Behaviour* owner, uint64_t id);
-  void StopRoutines(Behaviour* owner);
-  void ResumeRoutines(WaitKind kind);
-  void Resume(RoutineSlot& slot);
-  void RemoveFinishedRoutines();
-
-  // Delayed calls.
-  void ScheduleInvoke(Behaviour* b, std::string_view name, float delay);
-  void CancelInvokes(const Behaviour* b, std::string_view name);
-  bool HasInvoke(const Behaviour* b, std::string_view name) const;
-  void RunDueInvokes();
 
   static inline Engine* current_ = nullptr;
 
+  Clock clock_;
+  ComponentRegistry components_;
+  Scheduler scheduler_{clock_};
+  SceneManager scenes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
-  std::unique_ptr<InputSystem> input_;
-  std::vector<Component*> components_;
-  bool registryHoles_ = false;
-
-  std::vector<std::unique_ptr<Scene>> scenes_;
-  std::unique_ptr<Scene> persistent_;
-  Scene* active_ = nullptr;
-  Scene* building_ = nullptr;
-  int nextSceneHandle_ = 1;
-  std::vector<Pending> pendingLoads_;
-
-  std::vector<std::unique_ptr<RoutineSlot>> routines_;
-  RoutineSlot* running_ = nullptr;
-  uint64_t nextRoutineId_ = 1;
-  bool inEndOfFrame_ = false;
-
-  std::vector<Invocation> invocations_;
-
-  struct DeferredDestroy;
-  std::vector<DeferredDestroy> destroys_;
-
+  static constexpr size_t kNoPass = static_cast<size_t>(-1);
+  size_t systemRunning_ = kNoPass;  // index of the subsystem whose hook runs now
   double fixedAccumulator_ = 0;
-
-  friend GameObject* Instantiate(const struct Prefab&, Vector3, Quaternion, Transform*);
-  int instantiating_ = 0;                    // depth of template builders running
-  std::vector<GameObject*> instantiated_;    // objects they made, asleep until the outermost ends
 };
-
-// Destroy at the end of this frame, or after `delay` seconds of game time.
-void Destroy(GameObject* obj, float delay = 0);
-void Destroy(Component* c, float delay = 0);
-template <typename T> void Destroy(const Ref<T>& r, float delay = 0) {
-  if (T* t = r.Get()) Destroy(t, delay);
-}
-void DestroyImmediate(GameObject* obj);
-void DestroyImmediate(Component* c);
 
 // Lookups over every loaded scene, persistent objects included. Inactive objects are skipped.
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);

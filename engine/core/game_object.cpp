@@ -5,7 +5,7 @@
 #include <cassert>
 
 #include "engine/core/engine.h"
-#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
 
 namespace engine {
 
@@ -27,8 +27,6 @@ int LayerMask::NameToLayer(std::string_view name) {
 std::string_view LayerMask::LayerToName(int layer) {
   return layer >= 0 && layer < 32 ? kLayers[layer] : std::string_view{};
 }
-
-// Transform -------------------------------------------------------------------------
 
 void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
 void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q; Touch(); }
@@ -111,28 +109,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();
 
-  // Take the object out of its current owner...
-  std::unique_ptr<GameObject> owned;
-  auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == self; });
-    assert(it != list.end());
-    owned = std::move(*it);
-    list.erase(it);
-  };
-  Scene* oldScene = self->scene();
   for (Transform* t = parent(); t; t = t->parent()) ++t->hierarchyVersion_;  // a child left
-  if (self->parent_) take(self->parent_->children_);
-  else take(oldScene->roots_);
-
-  // ...and give it to the new one.
-  self->parent_ = target;
-  if (target) {
-    self->scene_ = nullptr;
-    target->children_.push_back(std::move(owned));
-  } else {
-    self->scene_ = oldScene;
-    oldScene->roots_.push_back(std::move(owned));
-  }
+  self->Reparent(target);
 
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -145,21 +123,72 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   self->RefreshActive();
 }
 
-// GameObject ------------------------------------------------------------------------
+namespace {
+// Takes `obj` out of the list that owns it.
+std::unique_ptr<GameObject> Take(std::vector<std::unique_ptr<GameObject>>& list, const GameObject* obj) {
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
+  assert(it != list.end());
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  list.erase(it);
+  return owned;
+}
+
+// The component no longer takes part in the frame: no routines, delayed calls or hooks.
+void LeaveEngine(Component& c) {
+  Engine& e = Engine::Get();
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    e.scheduler().StopRoutines(*b);
+    e.scheduler().CancelInvokes(*b, {});
+  }
+  e.componentRegistry().Remove(c);
+}
+}  // namespace
 
 GameObject* GameObject::Create(std::string name) {
-  Engine& e = Engine::Get();
-  Scene* scene = e.building_ ? e.building_ : &SceneManager::GetActiveScene();
+  SceneManager& scenes = Engine::Get().sceneManager();
+  Scene& scene = scenes.sceneForNewObjects();
   auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* raw = obj.get();
-  raw->scene_ = scene;
-  if (e.instantiating_) {
+  raw->scene_ = &scene;
+  if (scenes.buildingTemplate()) {
     raw->suspended_ = true;
-    e.instantiated_.push_back(raw);
+    scenes.NoteTemplateObject(*raw);
   }
-  scene->roots_.push_back(std::move(obj));
+  scene.roots_.push_back(std::move(obj));
   raw->RefreshActive();
   return raw;
+}
+
+void GameObject::Reparent(GameObject* target) {
+  Scene* oldScene = scene();
+  std::unique_ptr<GameObject> owned = Take(parent_ ? parent_->children_ : oldScene->roots_, this);
+  parent_ = target;
+  if (target) {
+    scene_ = nullptr;
+    target->children_.push_back(std::move(owned));
+  } else {
+    scene_ = oldScene;
+    oldScene->roots_.push_back(std::move(owned));
+  }
+}
+
+void GameObject::MoveToScene(Scene& to) {
+  GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  Scene* from = root->scene_;
+  if (from == &to) return;
+  to.roots_.push_back(Take(from->roots_, root));
+  root->scene_ = &to;
+  // An object moved while its scene is still being built would otherwise wait for that
+  // scene's wake-up, which only reaches the scene's own roots.
+  root->RefreshActive();
+}
+
+void GameObject::WakeBuilt(const std::vector<Ref<GameObject>>& made) {
+  for (const Ref<GameObject>& r : made)
+    if (GameObject* o = r.Get()) o->suspended_ = false;
+  for (const Ref<GameObject>& r : made)
+    if (GameObject* o = r.Get()) o->RefreshActive();
 }
 
 GameObject::~GameObject() = default;
@@ -197,7 +226,7 @@ void GameObject::RefreshActive() {
       if (activeInHierarchy_ && c->enabled() && !c->destroying_) c->OnEnable();
     } else {
       if (c->awoken_ && c->enabled()) c->OnDisable();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) Engine::Get().StopRoutines(b);
+      if (auto* b = dynamic_cast<Behaviour*>(c)) Engine::Get().scheduler().StopRoutines(*b);
     }
     if (activeInHierarchy_ != now) return;  // a hook changed it again; that call finished the job
   }
@@ -215,12 +244,78 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->destroying_ = true;
     return;
   }
-  Engine::Get().Register(raw);
+  Engine::Get().componentRegistry().Add(*raw);
   if (activeInHierarchy_) {
     raw->awoken_ = true;
     raw->Awake();
     if (activeInHierarchy_ && raw->enabled() && !raw->destroying_) raw->OnEnable();
   }
+}
+
+void GameObject::Teardown() {
+  destroying_ = true;
+  for (size_t i = children_.size(); i-- > 0;)
+    if (i < children_.size()) children_[i]->Teardown();
+  for (size_t i = components_.size(); i-- > 0;) {
+    if (i >= components_.size()) continue;
+    Component* c = components_[i].get();
+    if (c->destroying_) {
+      // Its own destruction is under way further up, in a hook of its that destroys this
+      // object; it goes with the object, so it leaves the engine now.
+      LeaveEngine(*c);
+      continue;
+    }
+    c->destroying_ = true;
+    if (c->awoken_) c->OnDestroy();
+    LeaveEngine(*c);
+  }
+}
+
+void GameObject::DestroyNow() {
+  if (destroying_) return;
+  Ref<GameObject> self = this;
+  // OnDisable for everything active (a destroying object is never active), then OnDestroy
+  // for everything awake, then free.
+  destroying_ = true;
+  RefreshActive();
+  if (!self) return;
+  Teardown();
+  if (!self) return;
+  auto& owner = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(owner.begin(), owner.end(), [&](auto& p) { return p.get() == this; });
+  if (it == owner.end()) return;
+  std::unique_ptr<GameObject> doomed = std::move(*it);
+  owner.erase(it);
+}
+
+void DestroyImmediate(GameObject* obj) {
+  if (obj) obj->DestroyNow();
+}
+
+void GameObject::DestroyComponent(Component& c) {
+  Ref<GameObject> self = this;
+  const bool wasActive = c.isActiveAndEnabled() && c.awoken_;
+  c.destroying_ = true;
+  if (wasActive) c.OnDisable();
+  if (self && c.awoken_) c.OnDestroy();
+  if (!self) return;  // a hook destroyed the whole object, and the component with it
+  LeaveEngine(c);
+  auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == &c; });
+  if (it == components_.end()) return;
+  std::unique_ptr<Component> doomed = std::move(*it);
+  components_.erase(it);
+}
+
+void DestroyImmediate(Component* c) {
+  if (c && !c->isBeingDestroyed()) c->gameObject()->DestroyComponent(*c);
+}
+
+void Destroy(GameObject* obj, float delay) {
+  if (obj) Engine::Get().scheduler().DestroyLater(*obj, delay);
+}
+
+void Destroy(Component* c, float delay) {
+  if (c) Engine::Get().scheduler().DestroyLater(*c, delay);
 }
 
 }  // namespace engine

@@ -139,13 +139,19 @@ class GameObject : public Object {
   // The contact hooks (ContactHooks bits) some component here overrides, or once did.
   uint8_t contactHooks() const { return contactHooks_; }
 
+  // Moves the root of this object, with everything under it, to the roots of `scene`.
+  void MoveToScene(Scene& scene);
+
+  // For the builders of scenes and templates once the outermost is done: the objects it
+  // made stop waiting and wake where active (Awake, OnEnable), parents first.
+  static void WakeBuilt(const std::vector<Ref<GameObject>>& made);
+
  private:
+  // A transform is part of its object and walks and changes the object's place in the tree.
   friend class Transform;
-  friend class Engine;
-  friend class Scene;
-  friend void DontDestroyOnLoad(GameObject*);
-  friend class SceneManager;
-  friend GameObject* Instantiate(const struct Prefab&, Vector3, Quaternion, Transform*);
+  // Destruction is the object's own teardown, spelled as free functions for the call sites.
+  friend void DestroyImmediate(GameObject* obj);
+  friend void DestroyImmediate(Component* c);
   explicit GameObject(std::string n) : name(std::move(n)) {}
 
   template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -158,6 +164,14 @@ class GameObject : public Object {
   // Brings activeInHierarchy up to date and runs Awake/OnEnable/OnDisable on the way.
   void RefreshActive();
   bool ParentChainActive() const;
+  // Takes this object from its parent or its scene's roots and gives it to `target`, or to
+  // the roots of its scene when `target` is null.
+  void Reparent(GameObject* target);
+  // OnDestroy for everything awake here and below, children first; the components leave
+  // the engine's lists.
+  void Teardown();
+  void DestroyNow();
+  void DestroyComponent(Component& c);
 
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
@@ -169,6 +183,16 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Destroy at the end of this frame, or after `delay` seconds of game time.
+void Destroy(GameObject* obj, float delay = 0);
+void Destroy(Component* c, float delay = 0);
+template <typename T> void Destroy(const Ref<T>& r, float delay = 0) {
+  if (T* t = r.Get()) Destroy(t, delay);
+}
+// Destroys at once: OnDisable for what was active, OnDestroy for what was awake, then frees.
+void DestroyImmediate(GameObject* obj);
+void DestroyImmediate(Component* c);
 
 template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {

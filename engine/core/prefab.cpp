@@ -6,22 +6,19 @@
 namespace engine {
 
 GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
-  Engine& e = Engine::Get();
-  ++e.instantiating_;
+  SceneManager& scenes = Engine::Get().sceneManager();
+  scenes.BeginTemplate();
   GameObject* root = GameObject::Create(prefab.name);
   Ref<GameObject> rootRef = root;
   if (prefab.build) prefab.build(*root);
-  if (parent) root->transform.SetParent(parent, false);
-  root->transform.SetPositionAndRotation(position, rotation);
-  if (--e.instantiating_ > 0) return root;
-
+  if (rootRef) {
+    if (parent) root->transform.SetParent(parent, false);
+    root->transform.SetPositionAndRotation(position, rotation);
+  }
+  std::vector<Ref<GameObject>> made;
+  if (!scenes.EndTemplate(made)) return rootRef.Get();
   // The outermost template is done: wake everything it made, parents first.
-  std::vector<GameObject*> made;
-  made.swap(e.instantiated_);
-  std::vector<Ref<GameObject>> refs(made.begin(), made.end());
-  for (GameObject* o : made) o->suspended_ = false;
-  for (auto& r : refs)
-    if (GameObject* o = r.Get()) o->RefreshActive();
+  GameObject::WakeBuilt(made);
   return rootRef.Get();
 }
 

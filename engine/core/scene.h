@@ -1,13 +1,11 @@
 #pragma once
 
-// Scenes are builder functions registered by name. Loading one runs its builder into a new
-// scene; single-mode loads first destroy every loaded scene's objects except the persistent
-// ones (DontDestroyOnLoad), additive loads keep them running beside the new scene.
+// A scene: a name and the root objects it owns. The engine's scene manager makes, builds,
+// loads and unloads scenes (scene_manager.h).
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -25,47 +23,29 @@ class AsyncOperation {
 
 class Scene {
  public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
   std::string name;
   bool isLoaded() const { return loaded_; }
   const std::vector<std::unique_ptr<GameObject>>& rootObjects() const { return roots_; }
   int handle() const { return handle_; }
 
  private:
+  // The scene manager makes scenes, builds them and unloads them.
   friend class SceneManager;
+  // A root object passes between a scene's root list and a parent's children when it is
+  // created, reparented, moved to another scene or destroyed; the object makes the move.
   friend class GameObject;
-  friend class Transform;
-  friend void DontDestroyOnLoad(GameObject*);
-  friend class Engine;
   bool loaded_ = true;
   bool building_ = false;
   int handle_ = 0;
   std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
+// Builds a scene's objects; registered by name with SceneManager::RegisterScene.
 using SceneBuilder = std::function<void(Scene&)>;
-
-class SceneManager {
- public:
-  static void RegisterScene(std::string name, SceneBuilder builder);
-  static bool IsRegistered(std::string_view name);
-
-  // The load happens in the next frame, before fixed steps and updates.
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
-                                                        LoadSceneMode mode = LoadSceneMode::Single);
-  static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single) {
-    LoadSceneAsync(name, mode);
-  }
-  static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
-  static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const Scene& scene) {
-    return UnloadSceneAsync(scene.name);
-  }
-  static bool SetActiveScene(const Scene& scene);
-  static Scene& GetActiveScene();
-  static Scene* GetSceneByName(std::string_view name);
-  static int sceneCount();
-};
-
-// Moves the root of `obj` into the persistent scene that survives single-mode loads.
-void DontDestroyOnLoad(GameObject* obj);
 
 }  // namespace engine

@@ -45,10 +45,33 @@ void ScriptedInput::Poll(InputSystem& input) {
   wasDown_ = f.down;
 }
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && Engine::Get().input().pointerPressed; }
-bool Input::GetMouseButton(int button) { return button == 0 && Engine::Get().input().pointerHeld; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && Engine::Get().input().pointerReleased; }
-Vector3 Input::mousePosition() { return Engine::Get().input().pointerPosition; }
-bool Input::GetKeyUp(KeyCode key) { return key == KeyCode::Escape && Engine::Get().input().backReleased; }
+namespace {
+// The current engine's input, or none: without an input system the pointer stays up.
+const InputSystem* Current() {
+  const Engine* e = Engine::Current();
+  return e ? e->GetSystem<InputSystem>() : nullptr;
+}
+}  // namespace
+
+bool Input::GetMouseButtonDown(int button) {
+  const InputSystem* in = Current();
+  return button == 0 && in && in->pointerPressed;
+}
+bool Input::GetMouseButton(int button) {
+  const InputSystem* in = Current();
+  return button == 0 && in && in->pointerHeld;
+}
+bool Input::GetMouseButtonUp(int button) {
+  const InputSystem* in = Current();
+  return button == 0 && in && in->pointerReleased;
+}
+Vector3 Input::mousePosition() {
+  const InputSystem* in = Current();
+  return in ? Vector3(in->pointerPosition) : Vector3{};
+}
+bool Input::GetKeyUp(KeyCode key) {
+  const InputSystem* in = Current();
+  return key == KeyCode::Escape && in && in->backReleased;
+}
 
 }  // namespace engine

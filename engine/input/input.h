@@ -7,10 +7,12 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -49,8 +51,14 @@ class InputSource {
   virtual void SetTextInputActive(bool /*active*/) {}
 };
 
-class InputSystem {
+// Polls its source first thing in the frame, before any other subsystem reads the pointer.
+// An engine has one once something feeds it input; without it the pointer stays up.
+class InputSystem : public EngineSystem {
  public:
+  static constexpr int kOrder = std::numeric_limits<int>::min();
+  int order() const override { return kOrder; }
+  void OnInput() override { BeginFrame(); }
+
   void Push(RawInputEvent e) { queue_.push_back(e); }
   void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
   InputSource* source() const { return source_.get(); }

@@ -5,7 +5,7 @@
 namespace engine {
 
 void HeadlessDriver::SetScript(std::vector<PointerFrame> frames) {
-  engine_.input().SetSource(std::make_unique<ScriptedInput>(std::move(frames)));
+  engine_.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<ScriptedInput>(std::move(frames)));
 }
 
 void HeadlessDriver::RunFrame() { engine_.RunFrame(dt_); }

@@ -226,9 +226,9 @@ int RunWindowed(const WindowOptions& options) {
     const bool vsync = backend->vsync();
     if (!backend->renderer()) rc = 1;
     engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    engine.input().SetSource(std::make_unique<SdlInputSource>(window));
-    if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
+    engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<SdlInputSource>(window));
     if (options.onStart) options.onStart(engine);
+    if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();

@@ -34,7 +34,8 @@ struct WindowOptions {
   std::filesystem::path screenshot;  // written after the last frame when set
   // > 0: every frame advances exactly this much game time (recordings replay frame by frame).
   float fixedDt = 0;
-  // Called once the engine exists (after firstScene was asked for), and before it goes.
+  // Called once the engine exists (before firstScene is asked for, so that it can register
+  // the scenes), and before it goes.
   std::function<void(Engine&)> onStart;
   std::function<void(Engine&)> onEnd;
 };

@@ -59,7 +59,7 @@ void ParticleSystem::Update() {
     burstPending_ = false;
     Emit();
   }
-  const float dt = Time::deltaTime;
+  const float dt = Time::deltaTime();
   const float fall = kGravity * main.gravityModifier * dt;
   for (Particle& p : particles_) {
     p.age += dt;

@@ -20,7 +20,7 @@ CanvasRoot* CanvasRoot::Find() {
 
 CanvasRoot& CanvasRoot::FindOrCreate() {
   Engine& e = Engine::Get();
-  e.GetOrAddSystem<EventSystem>(e.input());
+  e.GetOrAddSystem<EventSystem>(*e.GetOrAddSystem<InputSystem>());
   return *e.GetOrAddSystem<CanvasRoot>();
 }
 

@@ -82,7 +82,7 @@ void EventSystem::Press(Vector2 p) {
   if (pressing_) Release(pointer_.position);  // a release we never saw: close that press first
   pointer_ = PointerEventData{};
   pointer_.position = pointer_.pressPosition = p;
-  pointer_.pressTime = Time::time;
+  pointer_.pressTime = Time::time();
 
   Graphic* hit = Raycast(p);
   GameObject* over = hit ? hit->gameObject() : nullptr;

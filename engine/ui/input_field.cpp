@@ -37,7 +37,7 @@ size_t CodePoints(std::string_view s) {
 }
 
 void RequestTextInput(bool on) {
-  if (Engine* e = Engine::Current()) e->input().SetTextInputActive(on);
+  if (Engine* e = Engine::Current()) e->GetOrAddSystem<InputSystem>()->SetTextInputActive(on);
 }
 }  // namespace
 
@@ -58,7 +58,7 @@ void InputField::EnsureCaret() {
 }
 
 bool InputField::caretVisible() const {
-  return focused_ && std::fmod(Time::time - focusTime_, 1.0f) < 0.5f;
+  return focused_ && std::fmod(Time::time() - focusTime_, 1.0f) < 0.5f;
 }
 
 void InputField::LateUpdate() {
@@ -85,7 +85,7 @@ void InputField::ActivateInputField() {
   textAtFocus_ = text;
   caret_ = text.size();
   composition_.clear();
-  focusTime_ = Time::time;
+  focusTime_ = Time::time();
   EnsureCaret();
   RequestTextInput(true);
   ShowText();
@@ -103,7 +103,7 @@ void InputField::DeactivateInputField() {
 void InputField::InsertText(std::string_view utf8) {
   if (!focused_) return;
   composition_.clear();
-  focusTime_ = Time::time;  // the caret shows at once after typing
+  focusTime_ = Time::time();  // the caret shows at once after typing
   std::string add(utf8);
   // Line breaks end nothing here; a one-line field drops them.
   std::erase_if(add, [](char c) { return c == '\n' || c == '\r'; });
@@ -126,14 +126,14 @@ void InputField::InsertText(std::string_view utf8) {
 void InputField::SetComposition(std::string_view utf8, int /*cursor*/) {
   if (!focused_) return;
   composition_.assign(utf8);
-  focusTime_ = Time::time;
+  focusTime_ = Time::time();
   ShowText();
 }
 
 void InputField::HandleKey(EditKey key) {
   if (!focused_) return;
   caret_ = std::min(caret_, text.size());
-  focusTime_ = Time::time;  // the caret shows at once after a key
+  focusTime_ = Time::time();  // the caret shows at once after a key
   switch (key) {
     case EditKey::Backspace:
       if (caret_ > 0) {

@@ -59,7 +59,7 @@ void ScrollRect::OnDisable() {
 void ScrollRect::LateUpdate() {
   RectTransform* c = content.Get();
   if (!c) return;
-  const float dt = Time::deltaTime;
+  const float dt = Time::deltaTime();
   Vector2 pos = c->anchoredPosition();
   if (dragging_) {
     if (inertia && dt > 0) velocity_ = Vector2::Lerp(velocity_, (pos - prevPosition_) / dt, std::min(dt * 10, 1.0f));

@@ -95,7 +95,7 @@ void Toast::Next() {
 
 void Toast::Update() {
   if (current_.empty()) return;
-  remaining_ -= Time::deltaTime;
+  remaining_ -= Time::deltaTime();
   if (remaining_ <= 1e-4f) Next();  // float sums of dt fall just short of the duration
 }
 

@@ -24,7 +24,7 @@ void ConveyorController::Run(int turning) {
 Routine ConveyorController::RotateObject(Ref<GameObject> ob, int turning) {
   while (GameObject* roller = ob.Get()) {
     Transform& t = roller->transform;
-    t.SetLocalRotation(t.localRotation() * Quaternion::AngleZ(rotateSpeed * turning * Time::deltaTime));
+    t.SetLocalRotation(t.localRotation() * Quaternion::AngleZ(rotateSpeed * turning * Time::deltaTime()));
     co_await NextFrame{};
   }
 }
@@ -70,7 +70,7 @@ Routine WireDestroyer::ScaleDown() {
       Destroy(gameObject());
       co_return;
     }
-    t += Time::deltaTime;
+    t += Time::deltaTime();
     Vector2 now = Vector2::Lerp(start, end, Mathf::Clamp01(2 * t));
     transform().SetLocalScale({now.x, now.y, 0});
     co_await NextFrame{};

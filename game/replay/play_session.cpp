@@ -134,7 +134,7 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   // that same first frame.
   result.levelFound = controller && controller->gameState() != GameState::Prepare;
 
-  engine.input().SetSource(std::make_unique<ReplayInput>(replay.frames));
+  engine.GetOrAddSystem<engine::InputSystem>()->SetSource(std::make_unique<ReplayInput>(replay.frames));
   const double seconds = options.seconds > 0 ? std::min(options.seconds, PlayOptions::kMaxSeconds) : 0;
   const int64_t maxFrames = static_cast<int64_t>(seconds / replay.dt + 0.5);
   int afterEnd = 0;

@@ -18,7 +18,9 @@ void ReplayRecorder::OnInput() {
     --skip_;
     return;
   }
-  const engine::InputSystem& in = engine::Engine::Get().input();
+  const engine::InputSystem* input = engine::Engine::Get().GetSystem<engine::InputSystem>();
+  if (!input) return;
+  const engine::InputSystem& in = *input;
   uint8_t flags = 0;
   if (in.pointerPressed) flags |= ReplayFrame::kPressed;
   if (in.pointerHeld) flags |= ReplayFrame::kHeld;

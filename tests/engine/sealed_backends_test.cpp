@@ -23,7 +23,7 @@ const fs::path kSource = NIMBREL_SOURCE_DIR;
 // its tools.
 std::vector<fs::path> OutsideTheBackends() {
   std::vector<fs::path> files;
-  for (const char* module : {"anim", "audio", "core", "input", "physics", "platform", "render"})
+  for (const char* module : {"anim", "audio", "core", "input", "physics", "platform", "render", "ui"})
     for (const auto& e : fs::recursive_directory_iterator(kSource / "engine" / module)) {
       const bool internal = e.path().string().find("/detail/") != std::string::npos;
       if (e.is_regular_file() && e.path().extension() == ".h" && !internal) files.push_back(e.path());

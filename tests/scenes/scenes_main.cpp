@@ -30,10 +30,10 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   engine::Resources::SetProgramPath(argv[0]);
-  nimbrel::RegisterTestScenes();
   if (!headless) {
     engine::WindowOptions options;
     options.title = "Nimbrel test scenes";
+    options.onStart = [](engine::Engine&) { nimbrel::RegisterTestScenes(); };
     options.firstScene = scene;
     options.frames = frames < 0 ? 0 : frames;
     options.screenshot = screenshot;
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   engine::AudioDevice::UseSilentDriver();
   engine::Engine e;
   e.AddSystem(engine::RenderSystem::CreateHeadless());
+  nimbrel::RegisterTestScenes();
   engine::SceneManager::LoadScene(scene);
   engine::HeadlessDriver driver(e);
   driver.RunFrames(frames < 0 ? 3 : frames);

@@ -36,9 +36,10 @@ TEST_F(InputTest, ScriptedFramesBecomePressHoldRelease) {
 
 TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSeenOnTwoFrames) {
   using K = RawInputEvent::Kind;
-  engineInstance->input().Push({K::PointerDown, {5, 5}});
-  engineInstance->input().Push({K::PointerUp, {5, 5}});
-  engineInstance->input().Push({K::BackKey, {}});
+  InputSystem& input = *engineInstance->GetOrAddSystem<InputSystem>();
+  input.Push({K::PointerDown, {5, 5}});
+  input.Push({K::PointerUp, {5, 5}});
+  input.Push({K::BackKey, {}});
   Frame();
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_FALSE(Input::GetMouseButtonUp(0));
@@ -48,6 +49,22 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSeenOnTwoFrames) {
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
   Frame();
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+// A subsystem that reads the pointer in its OnInput, ordered as early as it can be.
+class EarlyReader : public EngineSystem {
+ public:
+  int order() const override { return InputSystem::kOrder + 1; }
+  void OnInput() override { pressed.push_back(Input::GetMouseButtonDown(0)); }
+  std::vector<bool> pressed;
+};
+
+TEST_F(InputTest, InputIsPolledBeforeAnyOtherSubsystemReadsIt) {
+  auto* reader = engineInstance->GetOrAddSystem<EarlyReader>();
+  Frame();  // no input system yet: the pointer reads as up
+  driver->SetScript({{true, {1, 1}}, {true, {1, 1}}});
+  Frames(2);
+  EXPECT_EQ(reader->pressed, (std::vector<bool>{false, true, false}));
 }
 
 TEST(ProgramTest, HeadlessRunOfTenFramesExitsCleanly) {

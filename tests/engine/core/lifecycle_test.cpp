@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -163,6 +164,74 @@ TEST_F(LifecycleTest, ComponentAddedDuringDestructionGoesWithTheObject) {
   Frames(3);
   EXPECT_TRUE(std::find(journal.begin(), journal.end(), "late.Update") == journal.end());
   EXPECT_TRUE(FindObjectsOfType<Recorder>().empty());
+}
+
+// Destroys its own object at once from the middle of that object's lifecycle.
+class DestroysItsObjectOnDisable : public Behaviour {
+ public:
+  void OnDisable() override { DestroyImmediate(gameObject()); }
+};
+class DestroysItsObjectInARoutine : public Behaviour {
+ public:
+  void Start() override { StartCoroutine(Run(gameObject())); }
+  static Routine Run(GameObject* self) {
+    co_await NextFrame{};
+    DestroyImmediate(self);
+    co_await NextFrame{};
+    journal.push_back("resumed after its object was destroyed");
+  }
+};
+
+TEST_F(LifecycleTest, AHookOrBuilderThatDestroysAnObjectAtOnceLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    std::function<Ref<GameObject>()> make;  // returns the object that must be gone
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"a component destroyed at once destroys its object from OnDisable",
+       [] {
+         GameObject* go = GameObject::Create("a");
+         go->AddComponent<Recorder>();
+         auto* doomed = go->AddComponent<DestroysItsObjectOnDisable>();
+         Ref<GameObject> ref = go;
+         DestroyImmediate(doomed);
+         return ref;
+       },
+       {"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnDestroy"}},
+      {"a template builder destroys a child it made before the tree wakes",
+       [] {
+         Ref<GameObject> child;
+         Prefab prefab{"Thing", [&child](GameObject& root) {
+                         root.AddComponent<Recorder>("root");
+                         GameObject* c = GameObject::Create("Child");
+                         c->AddComponent<Recorder>("child");
+                         c->transform.SetParent(&root.transform, false);
+                         child = c;
+                         DestroyImmediate(c);
+                       }};
+         EXPECT_TRUE(Instantiate(prefab));
+         return child;
+       },
+       {"root.Awake", "root.OnEnable", "root.Start", "root.Update", "root.Update", "root.Update"}},
+      {"a routine destroys its own object and waits again",
+       [] {
+         GameObject* go = GameObject::Create("a");
+         go->AddComponent<Recorder>();
+         go->AddComponent<DestroysItsObjectInARoutine>();
+         return Ref<GameObject>(go);
+       },
+       {"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.Update", "r.OnDisable", "r.OnDestroy"}},
+  };
+  for (const Case& c : cases) {
+    journal.clear();
+    Ref<GameObject> gone = c.make();
+    Frames(3);
+    EXPECT_FALSE(gone) << c.name;
+    EXPECT_EQ(journal, c.expected) << c.name;
+    const auto& roots = SceneManager::GetActiveScene().rootObjects();
+    while (!roots.empty()) DestroyImmediate(roots.back().get());
+  }
 }
 
 TEST_F(LifecycleTest, LookupsByTagAndType) {

@@ -23,14 +23,14 @@ class Runner : public Behaviour {
   void Update() override {
     if (!started_) {
       started_ = true;
-      base_ = Time::frameCount - 1;
+      base_ = Time::frameCount() - 1;
       StartCoroutine(body(*this));
     }
     Mark("Update");
   }
   void LateUpdate() override { Mark("Late"); }
   // Frames are counted from the runner's first Update (frame 1).
-  void Mark(const std::string& what) { trace.push_back(what + std::to_string(Time::frameCount - base_)); }
+  void Mark(const std::string& what) { trace.push_back(what + std::to_string(Time::frameCount() - base_)); }
 
  private:
   bool started_ = false;
@@ -141,7 +141,7 @@ class Invoker : public Behaviour {
   void Awake() override {
     RegisterInvokable("ShowAd", [this] {
       ++calls;
-      frame = Time::frameCount;
+      frame = Time::frameCount();
     });
   }
 };
@@ -154,7 +154,7 @@ TEST_F(RoutineTest, InvokeRunsOnceWhenItsDelayHasPassed) {
   for (const Case& c : {Case{0.5f, 5}, Case{0.125f, 2}, Case{0.0f, 2}, Case{0.3f, 4}}) {
     Frame();
     auto* inv = GameObject::Create("i")->AddComponent<Invoker>();
-    int start = Time::frameCount;
+    int start = Time::frameCount();
     inv->Invoke("ShowAd", c.delay);
     EXPECT_TRUE(inv->IsInvoking("ShowAd"));
     Frames(8);

@@ -62,7 +62,7 @@ class SdlInputTest : public nimbrel::testing::EngineTest {
   SdlInputTest() { listener = GameObject::Create("Listener")->AddComponent<PauseListener>(); }
   ~SdlInputTest() override { Application::ClearQuitRequest(); }
 
-  void Send(SDL_Event e) { source.Handle(e, engineInstance->input()); }
+  void Send(SDL_Event e) { source.Handle(e, *engineInstance->GetOrAddSystem<InputSystem>()); }
   static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;

@@ -42,7 +42,7 @@ class InputFieldTest : public EditLog, public nimbrel::testing::EngineTest {
   }
   EventSystem& es() { return *EventSystem::current(); }
   // Where an input source delivers text.
-  TextSink& sink() { return *engineInstance->input().textSink(); }
+  TextSink& sink() { return *engineInstance->GetOrAddSystem<InputSystem>()->textSink(); }
 
   InputField* field;
   Text* shown;

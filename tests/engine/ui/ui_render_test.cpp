@@ -93,7 +93,7 @@ TEST_F(UIRenderTest, FocusedFieldShowsABlinkingCaret) {
   EXPECT_GT(on, 100);  // a 3 × 58 bar at the left edge
   Frames(36);          // 0.6 s later the caret is in its off half
   EXPECT_EQ(InkPixels(box, Color::white()), 0);
-  engineInstance->input().textSink()->OnTextInput("码");
+  engineInstance->GetOrAddSystem<InputSystem>()->textSink()->OnTextInput("码");
   Frame();             // a key shows the caret again, after the new character
   EXPECT_GT(InkPixels(box, Color::white()), on);
 }

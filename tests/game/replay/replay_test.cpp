@@ -136,7 +136,7 @@ TEST_F(ReplayTest, RecordedPlayReplaysToTheSameState) {
     e.AddSystem(std::make_unique<ReplayRecorder>(recorded, /*skipFrames=*/1));
     StartPlay(1);
     e.RunFrame(recorded.dt);
-    e.input().SetSource(std::make_unique<engine::ScriptedInput>(script));
+    e.GetOrAddSystem<engine::InputSystem>()->SetSource(std::make_unique<engine::ScriptedInput>(script));
     for (int i = 0; i < frames; ++i) e.RunFrame(recorded.dt);
     live = HashBodies();
   }

@@ -108,38 +108,38 @@ TEST_F(SoundManagerTest, TheEighthOverlappingCopyWaitsUntilOneHasPassedSevenTent
     SCOPED_TRACE(c.clip);
     ASSERT_EQ(sound.clip.name(), c.clip);
     const double window = 0.7 * sound.clip.length();
-    const double first = Time::timeAsDouble;
+    const double first = Time::timeAsDouble();
     std::vector<double> starts;
     for (int copy = 0; copy < 7; ++copy) {
       if (copy) Frames(c.framesBetweenCopies);
-      starts.push_back(Time::timeAsDouble);
+      starts.push_back(Time::timeAsDouble());
       sm->PlaySound(sound, true, 1.0f);
     }
-    ASSERT_LT(Time::timeAsDouble - first, window) << "the seven copies must overlap";
+    ASSERT_LT(Time::timeAsDouble() - first, window) << "the seven copies must overlap";
     EXPECT_EQ(sound.simultaneousPlayCount, 7);
     EXPECT_EQ(source->PlayingOneShotCount(sound.clip), 7);
 
     // Try an eighth every frame: it sounds on the first try after the first copy's window.
-    double previousTry = Time::timeAsDouble;
+    double previousTry = Time::timeAsDouble();
     bool sounded = false;
     for (int frame = 0; frame < 200 && !sounded; ++frame) {
-      previousTry = Time::timeAsDouble;
+      previousTry = Time::timeAsDouble();
       Frame();
       const int before = source->PlayingOneShotCount(sound.clip);
       sm->PlaySound(sound, true, 1.0f);
       sounded = source->PlayingOneShotCount(sound.clip) > before;
       if (!sounded) {
-        EXPECT_LT(Time::timeAsDouble - first, window + 1e-5) << "dropped after the window";
+        EXPECT_LT(Time::timeAsDouble() - first, window + 1e-5) << "dropped after the window";
         EXPECT_EQ(sound.simultaneousPlayCount, 7);
       }
     }
     ASSERT_TRUE(sounded);
-    EXPECT_GE(Time::timeAsDouble - first, window - 1e-5) << "sounded before the window passed";
+    EXPECT_GE(Time::timeAsDouble() - first, window - 1e-5) << "sounded before the window passed";
     EXPECT_LT(previousTry - first, window) << "a try after the window was dropped";
     // The copies past their window freed their places and the eighth took one; dropped
     // tries were not queued.
     int freed = 0;
-    for (double start : starts) freed += Time::timeAsDouble - start >= window - 1e-5;
+    for (double start : starts) freed += Time::timeAsDouble() - start >= window - 1e-5;
     EXPECT_EQ(sound.simultaneousPlayCount, 7 - freed + 1);
     EXPECT_FLOAT_EQ(source->PlayingOneShots().back().volumeScale, 1.0f / (8 - freed));
 
