@@ -78,7 +78,7 @@ void BetterScrollview::OnDisable() {
 void BetterScrollview::OnBeginDrag(const PointerEventData& e) {
   StopSnap();
   state_ = State::Dragging;
-  beginDragTime = Time::time;
+  beginDragTime = Time::time();
   beginDragPos = e.pressPosition;
 }
 
@@ -91,7 +91,7 @@ void BetterScrollview::OnEndDrag(const PointerEventData& e) {
   float bias = 0;
   // The first drag only finds the nearest item: there is no item it started from yet.
   if (prevIndex >= 0) {
-    endDragTime = Time::time;
+    endDragTime = Time::time();
     dragTime = endDragTime - beginDragTime;
     endDragPos = e.position;
     const float dx = endDragPos.x - beginDragPos.x;
@@ -117,7 +117,7 @@ Routine BetterScrollview::CRSnap(Vector3 newPos, float duration) {
   const Vector2 start = c->anchoredPosition();
   const Vector2 end{newPos.x, newPos.y};
   while (t < duration) {
-    t += Time::deltaTime;
+    t += Time::deltaTime();
     view->SetContentPosition(start + (end - start) * std::min(t / duration, 1.0f));
     co_await NextFrame{};
   }

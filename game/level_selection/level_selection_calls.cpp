@@ -1,6 +1,6 @@
 #include "game/level_selection/level_selection_calls.h"
 
-#include "engine/core/scene.h"
+#include "engine/core/engine.h"
 #include "game/support/sound_manager.h"
 #include "game/support/utilities.h"
 
