@@ -91,6 +91,19 @@ Image* AddOverlay(GameObject& parent, const char* name, const char* sprite, Rect
   return CreateImage(parent, def);
 }
 
+// "Lock": a pale veil over the whole card, and the padlock at `padlock` on it.
+void AddLock(GameObject& card, RectDef padlock) {
+  PanelDef veil;
+  veil.name = "Lock";
+  veil.rect = RectDef::Stretch();
+  veil.layout.ignoreLayout = true;
+  veil.sprite = UISprite("panel");
+  veil.border = kPanelBorder;
+  veil.color = {1, 1, 1, 0.45f};
+  veil.raycastTarget = false;
+  AddOverlay(*CreatePanel(card, veil)->gameObject(), "Padlock", "lock", padlock);
+}
+
 // A tile or card: the rounded panel that takes the tap, laying its parts out top down.
 Button* MakeCard(GameObject& root, Vector2 size, float padding, float spacing) {
   MakeUIRoot(root, size);
@@ -116,7 +129,7 @@ void BuildLevelButton(GameObject& page, int index) {
   AddPicture(*tile, kTilePicture);
   AddLabel(*tile, "Number", {200, 92}, 56);
   // Over the middle of the picture, and on its upper right corner.
-  AddOverlay(*tile, "Lock", "lock", RectDef::At({0.5f, 1}, {0, -20 - kTilePicture.y / 2 + 70}, {120, 140}));
+  AddLock(*tile, RectDef::At({0.5f, 1}, {0, -20 - kTilePicture.y / 2 + 70}, {120, 140}));
   AddOverlay(*tile, "imgSolved", "solved", RectDef::At({1, 1}, {8, 8}, {96, 96}))->gameObject()->SetActive(false);
 }
 
@@ -203,7 +216,7 @@ Prefab LevelPackTemplate() {
             GameObject& main = *CreatePanel(root, frame)->gameObject();
             AddPicture(main, kCardPicture);
             AddLabel(root, "Range", {400, 140}, 80);
-            AddOverlay(root, "Lock", "lock", RectDef::At({0.5f, 1}, {0, -40 - (kCardPicture.y + 24) / 2 + 120}, {200, 240}));
+            AddLock(root, RectDef::At({0.5f, 1}, {0, -40 - (kCardPicture.y + 24) / 2 + 120}, {200, 240}));
           }};
 }
 
