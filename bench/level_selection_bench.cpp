@@ -1,8 +1,8 @@
 // The level selection screen with 60 levels (ten pages, ten cards): one frame while a
 // finger drags the pack view back and forth (events, layout and drawing, and without the
 // drawing), a frame in the middle of a snap, and the first frame, which loads the scene
-// and builds every page and card with its picture, from a fresh installation and with 30
-// levels solved, each with its end picture to read and decode.
+// and builds every page and card with its picture (without drawing it), from a fresh
+// installation and with 30 levels solved, each with its end picture to read and decode.
 
 #include <benchmark/benchmark.h>
 
@@ -161,17 +161,21 @@ BENCHMARK(BM_LevelSelectionSnapFrame)->Unit(benchmark::kMicrosecond);
 void BM_LevelSelectionFirstFrame(benchmark::State& state) {
   Debug::SetStderrLevel(LogLevel::Error);
   const int solved = static_cast<int>(state.range(0));
+  const bool cold = state.range(1) != 0;
   SixtyLevels levels;
   for (auto _ : state) {
     state.PauseTiming();
     levels.NewPlayer(solved);
     auto engine = std::make_unique<Engine>();
     auto renderer = RenderSystem::CreateHeadless();
+    renderer->drawScreen = false;  // drawing is the dragging frame's figure
     engine->AddSystem(std::move(renderer));
     RegisterGameScenes();
     BuildPersistentComponents();
     engine->RunFrame(1.0f / 60);
-    Textures::ClearCache();  // every visit after a start decodes the thumbnails once
+    // The first visit after a start decodes the art and the thumbnails; later ones find
+    // them decoded.
+    if (cold) Textures::ClearCache();
     SceneManager::LoadScene(kLevelScene);
     state.ResumeTiming();
     engine->RunFrame(1.0f / 60);  // loads the scene and builds the pages and cards
@@ -179,8 +183,9 @@ void BM_LevelSelectionFirstFrame(benchmark::State& state) {
     engine.reset();
     state.ResumeTiming();
   }
-  state.SetLabel(solved ? "30 levels solved, each end picture decoded" : "fresh installation");
+  state.SetLabel(std::string(solved ? "30 levels solved, each end picture decoded" : "fresh installation") +
+                 (cold ? ", first visit" : ", art and thumbnails decoded before"));
 }
-BENCHMARK(BM_LevelSelectionFirstFrame)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSelectionFirstFrame)->Args({0, 1})->Args({30, 1})->Args({0, 0})->Args({30, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace
