@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/data_folder.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/resources.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "game/ads/test_ads.h"
 #include "game/gameplay/game_manager.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
@@ -69,13 +71,15 @@ int RunHeadless(const std::string& scene, int level, int frames, const std::file
   return rc;
 }
 
-int RunReplay(const std::string& file, int autoplayLevel, bool trace, double seconds, const std::string& screenshot) {
+int RunReplay(const std::string& file, int autoplayLevel, bool trace, double seconds, const std::string& screenshot,
+              std::optional<Tolva::Desktop::TestAdsMode> ads) {
   auto replay = nimbrel::Replay::Load(file);
   if (!replay) {
     std::fprintf(stderr, "error: cannot replay %s: %s\n", file.c_str(), replay.error().c_str());
     return kBadFile;
   }
   if (autoplayLevel > 0) replay->level = autoplayLevel;
+  if (ads) replay->ads = *ads;
   nimbrel::PlayOptions options;
   options.seconds = seconds;
   options.trace = trace ? stdout : nullptr;
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
   bool headless = false, trace = false;
   int frames = -1, level = 0, autoplay = 0;
   double seconds = 20;
-  std::string screenshot, replayFile, recordFile, dataDir;
+  std::string screenshot, replayFile, recordFile, dataDir, ads, lang;
   std::string scene = nimbrel::kFirstScene;
   app.add_flag("--headless", headless, "Run with no display and no sound, frame by frame");
   app.add_option("--frames", frames, "Frames to run (headless: 600 by default; windowed: until closed)")
@@ -135,7 +139,15 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(CheckSeconds, "0.01..86400"));
   app.add_option("--data-dir", dataDir,
                  "Keep the saved game in this folder (replays and autoplay otherwise use a fresh temporary one)");
+  app.add_option("--ads", ads,
+                 "What the test ads do: ready (all load), quiet (no interstitials), none (nothing loads), fail "
+                 "(every show fails); a replay plays with the mode it was recorded in unless this is given")
+      ->check(CLI::IsMember({"ready", "quiet", "none", "fail"}));
+  app.add_option("--lang", lang, "Language to run in instead of the system's (en, zh, zh-Hans, zh-Hant, zh-TW, ...)");
   CLI11_PARSE(app, argc, argv);
+  std::optional<Tolva::Desktop::TestAdsMode> adsMode = Tolva::Desktop::ParseTestAdsMode(ads);
+  if (adsMode) Tolva::Desktop::TestAds::SetMode(*adsMode);
+  if (!lang.empty()) engine::Application::SetLanguage(lang);
 
   engine::Application::StopOnSignals();
   const bool replaying = autoplay > 0 || !replayFile.empty();
@@ -149,7 +161,7 @@ int main(int argc, char** argv) {
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
     if (replayFile.empty()) replayFile = nimbrel::SolutionFile(autoplay).string();
-    return RunReplay(replayFile, autoplay, trace, seconds, screenshot);
+    return RunReplay(replayFile, autoplay, trace, seconds, screenshot, adsMode);
   }
   // A replay's tracer prints these itself, numbered by its frames.
   engine::Subscription sdkTrace;
@@ -173,6 +185,7 @@ int main(int argc, char** argv) {
       recording.path = recordFile;
       recording.replay.level = level;
       recording.replay.gameVersion = nimbrel::GameVersion();
+      recording.replay.ads = Tolva::Desktop::TestAds::mode();
       options.fixedDt = recording.replay.dt;
     }
     options.onStart = [&](engine::Engine& e) {

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -17,6 +20,10 @@ namespace {
 std::filesystem::path& DataFolderOverride() {
   static std::filesystem::path p;
   return p;
+}
+std::string& LanguageOverride() {
+  static std::string tag;
+  return tag;
 }
 bool quitFlag = false;
 volatile std::sig_atomic_t quitSignalNumber = 0;
@@ -57,19 +64,41 @@ RuntimePlatform Application::platform() {
 
 bool Application::isMobilePlatform() { return platform() == RuntimePlatform::Android; }
 
+SystemLanguage Application::LanguageOfTag(std::string_view tag) {
+  // Subtags split at '-' or '_'; an encoding or a modifier ("zh_TW.UTF-8@euro") ends the tag.
+  tag = tag.substr(0, tag.find_first_of(".@"));
+  std::vector<std::string> parts;
+  for (size_t start = 0; start <= tag.size();) {
+    const size_t end = std::min(tag.find_first_of("-_", start), tag.size());
+    std::string part(tag.substr(start, end - start));
+    for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    parts.push_back(std::move(part));
+    start = end + 1;
+  }
+  if (parts[0] == "en") return SystemLanguage::English;
+  if (parts[0] != "zh") return SystemLanguage::Unknown;
+  SystemLanguage region = SystemLanguage::Chinese;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string& p = parts[i];
+    if (p == "hant") return SystemLanguage::ChineseTraditional;
+    if (p == "hans") return SystemLanguage::ChineseSimplified;
+    if (p.size() == 2 && region == SystemLanguage::Chinese)
+      region = p == "tw" || p == "hk" || p == "mo" ? SystemLanguage::ChineseTraditional : SystemLanguage::ChineseSimplified;
+  }
+  return region;
+}
+
+void Application::SetLanguage(std::string tag) { LanguageOverride() = std::move(tag); }
+
 SystemLanguage Application::systemLanguage() {
+  if (!LanguageOverride().empty()) return LanguageOfTag(LanguageOverride());
   SDL_Locale* locales = SDL_GetPreferredLocales();
   if (!locales) return SystemLanguage::Unknown;
   SystemLanguage result = SystemLanguage::Unknown;
   if (locales[0].language) {
-    std::string lang = locales[0].language;
-    std::string country = locales[0].country ? locales[0].country : "";
-    if (lang == "en") result = SystemLanguage::English;
-    else if (lang == "zh") {
-      if (country == "TW" || country == "HK" || country == "MO") result = SystemLanguage::ChineseTraditional;
-      else if (country.empty()) result = SystemLanguage::Chinese;
-      else result = SystemLanguage::ChineseSimplified;
-    }
+    std::string tag = locales[0].language;
+    if (locales[0].country) tag = tag + "-" + locales[0].country;
+    result = LanguageOfTag(tag);
   }
   SDL_free(locales);
   return result;

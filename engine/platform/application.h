@@ -21,8 +21,15 @@ void SetDataFolder(std::filesystem::path folder);
 
 RuntimePlatform platform();
 bool isMobilePlatform();
-// From the system's preferred locales; Unknown when none is set.
+// The language set with SetLanguage (--lang), else the first of the system's preferred
+// locales; Unknown when none is set.
 SystemLanguage systemLanguage();
+// Makes systemLanguage() answer for `tag` from now on; empty text goes back to the system's.
+void SetLanguage(std::string tag);
+// The language a tag names, in the system's form or a web one, any case: "en", "en_US",
+// "zh" (Chinese), "zh-Hans", "zh_CN", "zh-SG" (Simplified), "zh-Hant", "zh_TW", "zh-HK",
+// "zh-Hant-HK" (Traditional). A script says more than a region: "zh-Hans-HK" is Simplified.
+SystemLanguage LanguageOfTag(std::string_view tag);
 
 // Asks the main loop to stop after this frame.
 void Quit();

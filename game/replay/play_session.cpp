@@ -9,6 +9,7 @@
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/platform/application.h"
 #include "engine/render/render_system.h"
+#include "game/ads/test_ads.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
@@ -106,6 +107,12 @@ uint64_t HashBodies() {
 
 PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   PlayResult result;
+  // The ads do what they did while the play was recorded, for this play only.
+  struct AdsModeScope {
+    Tolva::Desktop::TestAdsMode outer = Tolva::Desktop::TestAds::mode();
+    explicit AdsModeScope(Tolva::Desktop::TestAdsMode mode) { Tolva::Desktop::TestAds::SetMode(mode); }
+    ~AdsModeScope() { Tolva::Desktop::TestAds::SetMode(outer); }
+  } adsMode(replay.ads);
   Engine engine;
   auto renderer = RenderSystem::CreateHeadless();
   // The screen is drawn only when a picture of it was asked for.

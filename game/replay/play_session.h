@@ -1,8 +1,9 @@
 #pragma once
 
-// One play of a level driven from a replay, headless: the persistent components as the
-// first scene makes them, "GameScene" with the replay's level, then the replay's input frame
-// by frame until the level ends (and its end picture is written) or the time runs out.
+// One play of a level driven from a replay, headless, under the test ads it was recorded
+// with: the persistent components as the first scene makes them, "GameScene" with the
+// replay's level, then the replay's input frame by frame until the level ends (and its end
+// picture is written) or the time runs out.
 
 #include <cstdint>
 #include <cstdio>

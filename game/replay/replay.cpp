@@ -24,8 +24,10 @@ std::string Replay::ToJson() const {
   out.reserve(64 + frames.size() * 16);
   char head[256];
   std::snprintf(head, sizeof head,
-                "{\"format\":\"%s\",\"version\":%d,\"gameVersion\":%s,\"level\":%d,\"dt\":%.9g,\"frames\":[",
-                kFormat, kVersion, nlohmann::json(gameVersion).dump().c_str(), level, static_cast<double>(dt));
+                "{\"format\":\"%s\",\"version\":%d,\"gameVersion\":%s,\"level\":%d,\"dt\":%.9g,\"ads\":\"%s\","
+                "\"frames\":[",
+                kFormat, kVersion, nlohmann::json(gameVersion).dump().c_str(), level, static_cast<double>(dt),
+                Tolva::Desktop::TestAdsModeName(ads));
   out += head;
   for (size_t i = 0; i < frames.size(); ++i) {
     char buf[64];
@@ -58,6 +60,12 @@ Result<Replay> Replay::Parse(std::string_view text) {
   if (j.contains("gameVersion")) {
     if (!j["gameVersion"].is_string()) return Fail("\"gameVersion\" is not a string");
     r.gameVersion = j["gameVersion"].get<std::string>();
+  }
+  if (j.contains("ads")) {
+    const auto& ads = j["ads"];
+    auto mode = ads.is_string() ? Tolva::Desktop::ParseTestAdsMode(ads.get<std::string>()) : std::nullopt;
+    if (!mode) return Fail("\"ads\" is not one of \"ready\", \"quiet\", \"none\", \"fail\"");
+    r.ads = *mode;
   }
   const auto& frames = j.value("frames", nlohmann::json());
   if (!frames.is_array()) return Fail("\"frames\" is not an array");

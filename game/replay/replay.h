@@ -6,11 +6,12 @@
 //
 // The file is JSON:
 //   {"format": "nimbrel-replay", "version": 1, "gameVersion": "0.1.0",
-//    "level": 3, "dt": 0.016666668,
+//    "level": 3, "dt": 0.016666668, "ads": "quiet",
 //    "frames": [[0, 540, 960], [3, 540, 960], [2, 560, 940], [4, 560, 940], ...]}
 // Each frame is [flags, x, y]: flags 1 = pressed this frame, 2 = held, 4 = released this
 // frame (0: pointer up and still); x, y in screen pixels of the 1080 × 1920 screen, origin
-// at the bottom left.
+// at the bottom left. "ads" is what the desktop's test ads did while it was recorded (the
+// --ads mode), so it plays back under the same ads; a file without it was made with "ready".
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "game/ads/test_ads.h"
 #include "game/support/result.h"
 
 namespace nimbrel {
@@ -35,6 +37,7 @@ struct Replay {
   float dt = 1.0f / 60.0f;
   std::string gameVersion;
   std::vector<ReplayFrame> frames;
+  Tolva::Desktop::TestAdsMode ads = Tolva::Desktop::TestAdsMode::Ready;
 
   // A file longer than this is refused rather than allocated: an hour at 60 frames a second.
   static constexpr size_t kMaxFrames = 60 * 60 * 60;

@@ -6,6 +6,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/textures.h"
 #include "engine/ui/toast.h"
+#include "game/ads/ad_handler.h"
+#include "game/ads/ads_controller.h"
 #include "game/content/content.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
@@ -61,6 +63,11 @@ void BuildPersistentComponents() {
   GameObject* sdk = GameObject::Create("SdkProxyController");
   sdk->AddComponent<SdkProxyController>();
   sdk->AddComponent<GameConfig>();
+
+  // The controller first: its first frame makes the banner that the handler's then shows.
+  GameObject* ads = GameObject::Create("AdsController");
+  ads->AddComponent<AdsController>();
+  ads->AddComponent<AdHandler>();
 }
 
 namespace {

@@ -6,7 +6,7 @@ namespace nimbrel {
 void RegisterGameScenes();
 
 // The components that live for the whole run: the coin and heart stores (with the default
-// look), the sound manager, the SDK controller and the remote configuration. The first
+// look), the sound manager, the SDK controller, the remote configuration and the ads. The first
 // scene makes them; tools and tests call this.
 void BuildPersistentComponents();
 

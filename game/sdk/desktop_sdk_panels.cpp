@@ -64,10 +64,10 @@ template <typename T> std::function<void(T)> Once(GameObject* dialog, std::funct
 
 }  // namespace
 
-Canvas& OverlayCanvas() {
+Canvas& OverlayCanvas(int sortingOrder, const char* name) {
   for (const auto& root : Engine::Get().persistentScene().rootObjects())
-    if (auto* c = root->GetComponent<Canvas>(); c && c->sortingOrder == Canvas::kOverlaySortingOrder) return *c;
-  Canvas* canvas = Canvas::CreatePersistentOverlay("Overlay Canvas");
+    if (auto* c = root->GetComponent<Canvas>(); c && c->sortingOrder == sortingOrder) return *c;
+  Canvas* canvas = Canvas::CreatePersistentOverlay(name, sortingOrder);
   // Made while a scene was being built, the object left that scene before the builder woke
   // its roots; wake it now.
   if (GameObject* root = canvas->gameObject(); !root->activeInHierarchy()) {

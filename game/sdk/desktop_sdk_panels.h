@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
-class Canvas;
 class GameObject;
 }  // namespace engine
 
@@ -30,9 +30,10 @@ struct CodeDialogTexts {
   const char* cancel = "Cancel";
 };
 
-// The persistent root canvas at the overlay order (the dialogs' home), made here when the
-// first scene made none.
-engine::Canvas& OverlayCanvas();
+// The persistent root canvas at `sortingOrder` (at the overlay order: the dialogs' home),
+// made here, named `name`, when the first scene made none.
+engine::Canvas& OverlayCanvas(int sortingOrder = engine::Canvas::kOverlaySortingOrder,
+                              const char* name = "Overlay Canvas");
 
 // Yes calls `answer(true)`, No `answer(false)`, once; the dialog then closes itself.
 engine::GameObject* ShowExitDialog(std::function<void(bool confirmed)> answer, const ExitDialogTexts& texts = {});

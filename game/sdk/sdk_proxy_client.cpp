@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "engine/core/engine.h"
-#include "engine/core/game_thread.h"
 #include "engine/core/log.h"
 #include "engine/platform/android/java_call.h"
+#include "engine/platform/android/java_vm.h"
 #include "engine/platform/application.h"
+#include "game/sdk/sdk_java.h"
 #include "game/sdk/sdk_text.h"
 
 namespace Tolva::Android {
@@ -16,25 +16,17 @@ using Common::AdPosition;
 
 namespace {
 
-constexpr const char* kSdkClass = "com/tolva/sdkproxy/SdkProxy";
 constexpr const char* kExitListenerClass = "com/nimbrel/tolva/OnExitListener";
 constexpr const char* kExcodeListenerClass = "com/nimbrel/tolva/OnExcodeListener";
 
-// Signatures of the SDK's methods.
-constexpr const char* kActivityOnly = "(Landroid/app/Activity;)V";
 constexpr const char* kNoArgsText = "()Ljava/lang/String;";
 
 }  // namespace
 
-// The SDK's listener calls, bound to the native methods of our listener classes.
+// The SDK's listener calls, bound to the native methods of our listener classes. The
+// posted call looks for the bridge when it runs.
 struct ListenerCalls {
-  // Runs `call` on the game thread: now when already there, else at the next frame's post
-  // point, after the calls posted before it. Nothing of the bridge is touched off the game
-  // thread; the posted call looks for the bridge when it runs.
-  static void Deliver(std::function<void()> call) {
-    if (engine::OnGameThread()) call();
-    else engine::Engine::Post(std::move(call));
-  }
+  static void Deliver(std::function<void()> call) { DeliverOnGameThread(std::move(call)); }
 
   static void JNICALL ExitConfirm(JNIEnv*, jobject) {
     Deliver([] {
@@ -73,46 +65,31 @@ struct ListenerCalls {
 
   static void Register() {
     RegisterNatives(kExitListenerClass, {
-        Native("onExitConfirm", "()V", &ExitConfirm),
-        Native("onExitCancel", "()V", &ExitCancel),
+        NativeMethod("onExitConfirm", "()V", &ExitConfirm),
+        NativeMethod("onExitCancel", "()V", &ExitCancel),
     });
     RegisterNatives(kExcodeListenerClass, {
-        Native("onSuccess", "(Ljava/lang/Object;)V", &ExcodeSuccess),
-        Native("onFailure", "(Ljava/lang/String;)V", &ExcodeFailure),
-        Native("onCanceled", "()V", &ExcodeCanceled),
+        NativeMethod("onSuccess", "(Ljava/lang/Object;)V", &ExcodeSuccess),
+        NativeMethod("onFailure", "(Ljava/lang/String;)V", &ExcodeFailure),
+        NativeMethod("onCanceled", "()V", &ExcodeCanceled),
     });
   }
-
-  // JNI's table takes its names as char*; it never writes through them.
-  template <typename F> static JNINativeMethod Native(const char* name, const char* signature, F* fn) {
-    return {const_cast<char*>(name), const_cast<char*>(signature), reinterpret_cast<void*>(fn)};
-  }
 };
 
-struct SdkProxyClient::Java {
-  GlobalRef<jobject> activity;
-  GlobalRef<jclass> sdkClass;
-  GlobalRef<jobject> helper;  // the SDK object; its methods are static, called through its class
-};
+struct SdkProxyClient::Java : SdkJava {};
 
 bool SdkProxyClient::Available() { return HasActivity(); }
 
-SdkProxyClient::SdkProxyClient() : java_(std::make_unique<Java>()) {
+SdkProxyClient::SdkProxyClient() : java_(std::make_unique<Java>(Java{SdkJava::Make()})) {
   instance = this;
   ListenerCalls::Register();
-  java_->activity = GlobalRef<jobject>(Activity());
-  LocalRef<jclass> cls = FindClass(kSdkClass);
-  java_->sdkClass = GlobalRef<jclass>(cls.get());
-  if (cls) java_->helper = GlobalRef<jobject>(NewObject(cls.get(), "()V").get());
 }
 
 SdkProxyClient::~SdkProxyClient() {
   if (instance == this) instance = nullptr;
 }
 
-void SdkProxyClient::CallWithActivity(const char* method) {
-  CallStatic<void>(java_->sdkClass.get(), method, kActivityOnly, {java_->activity});
-}
+void SdkProxyClient::CallWithActivity(const char* method) { java_->CallWithActivity(method); }
 
 std::string SdkProxyClient::CallForText(const char* method) {
   return CallStatic<std::string>(java_->sdkClass.get(), method, kNoArgsText).value_or("");

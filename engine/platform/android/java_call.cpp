@@ -300,6 +300,25 @@ LocalRef<jobject> NewObject(std::string_view className, const char* signature, J
   return NewObject(cls.get(), signature, args);
 }
 
+LocalRef<jobject> GetStaticObjectField(jclass cls, const char* name, const char* signature) {
+  JNIEnv* env = Env();
+  if (!env || !cls) {
+    Debug::LogError("JNI: no VM or no class for the field {}", name);
+    return {};
+  }
+  jfieldID id = env->GetStaticFieldID(cls, name, signature);
+  if (std::string e = TakeException(env); !e.empty() || !id) {
+    Debug::LogError("JNI: field {}.{} not found: {}", ClassName(env, cls), name, e);
+    return {};
+  }
+  LocalRef<jobject> value(env->GetStaticObjectField(cls, id));
+  if (std::string e = TakeException(env); !e.empty() || !value) {
+    Debug::LogError("JNI: field {}.{} has no value{}{}", ClassName(env, cls), name, e.empty() ? "" : ": ", e);
+    return {};
+  }
+  return value;
+}
+
 bool RegisterNatives(std::string_view className, std::initializer_list<JNINativeMethod> methods) {
   JNIEnv* env = Env();
   LocalRef<jclass> cls = FindClass(className);

@@ -6,8 +6,8 @@
 // would abort the VM). A method or class that does not exist fails the same way.
 //
 // Arguments convert as: text (std::string, std::string_view, const char*) to
-// java.lang.String, int to int, bool to boolean, float to float, and jobject or a reference
-// owner as it is. Results: void (true when the call went through), bool, int, float,
+// java.lang.String, int to int, jlong to long, bool to boolean, float to float, and jobject
+// or a reference owner as it is. Results: void (true when the call went through), bool, int, float,
 // std::string (a null String gives empty text) and LocalRef<jobject>.
 
 #include <jni.h>
@@ -42,6 +42,7 @@ class JavaArg {
  public:
   JavaArg(bool b) { value_.z = b ? JNI_TRUE : JNI_FALSE; }
   JavaArg(int i) { value_.i = i; }
+  JavaArg(jlong j) { value_.j = j; }
   JavaArg(float f) { value_.f = f; }
   JavaArg(jobject o) { value_.l = o; }
   JavaArg(std::nullptr_t) { value_.l = nullptr; }
@@ -75,6 +76,10 @@ JavaResult<R> Call(jobject target, const char* method, const char* signature, Ja
 // A new object of `cls` through the constructor of `signature` ("()V" for none).
 LocalRef<jobject> NewObject(jclass cls, const char* signature, JavaArgs args = {});
 LocalRef<jobject> NewObject(std::string_view className, const char* signature, JavaArgs args = {});
+
+// The value of a static object field of `cls` (an enumeration's constant); empty, with one
+// log line, when the field does not exist or holds null.
+LocalRef<jobject> GetStaticObjectField(jclass cls, const char* name, const char* signature);
 
 // Binds the `native` methods of a class of ours to C++ functions.
 bool RegisterNatives(std::string_view className, std::initializer_list<JNINativeMethod> methods);

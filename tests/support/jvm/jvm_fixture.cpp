@@ -114,6 +114,14 @@ void JvmTest::ScriptExcode(const char* how, const char* payload) {
 }
 void JvmTest::AnswerFromOwnThread(bool value) { Static(kSdk, "answerFromOwnThread", "(Z)V", {value}); }
 void JvmTest::AnswerLastExit(const char* how) { Static(kSdk, "answerLastExit", "(Ljava/lang/String;)V", {how}); }
+void JvmTest::SdkAdLoaded(const char* kind, bool value) {
+  Static(kSdk, "setAdLoaded", "(Ljava/lang/String;Z)V", {kind, value});
+}
+bool JvmTest::CallAdListener(const char* kind, const char* call, const char* text, float amount) {
+  return CallStatic<bool>(kSdk, "callAdListener", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)Z",
+                          {kind, call, text, amount})
+      .value_or(false);
+}
 void JvmTest::AwaitAnswers() { Static(kSdk, "awaitAnswers", "()V"); }
 void JvmTest::AwaitUiThread() { Static("android.app.Activity", "awaitUiThread", "()V"); }
 

@@ -37,6 +37,10 @@ class JvmTest : public EngineTest {
   static void ScriptExcode(const char* how, const char* payload = "");
   static void AnswerFromOwnThread(bool value);
   static void AnswerLastExit(const char* how);
+  // The stand-in's answer to is<Kind>AdLoaded, and a call of the listener the last load of a
+  // kind ("banner", "interstitial", "video") handed over (see SdkProxy.callAdListener).
+  static void SdkAdLoaded(const char* kind, bool value);
+  static bool CallAdListener(const char* kind, const char* call, const char* text = "", float amount = 0);
   // Waits for answers sent from the stand-in's threads, and for the activity's UI thread.
   static void AwaitAnswers();
   static void AwaitUiThread();

@@ -25,6 +25,8 @@ public class SdkProxy {
   private static final List<Thread> answerThreads = new ArrayList<>();
   private static OnExitListener lastExitListener;
   private static OnExcodeListener lastExcodeListener;
+  private static final Map<String, OnAdListener> adListeners = new HashMap<>();
+  private static final Map<String, Boolean> adLoaded = new HashMap<>();
 
   public SdkProxy() {
     record("<init>");
@@ -143,6 +145,7 @@ public class SdkProxy {
 
   public static void loadBannerAd(Activity act, AdPosition position, OnAdListener listener) {
     record("loadBannerAd", act, position, listener);
+    keepAdListener("banner", listener);
   }
 
   public static void showBannerAd(Activity act) {
@@ -155,25 +158,27 @@ public class SdkProxy {
 
   public static void loadInterstitialAd(Activity act, OnAdListener listener) {
     record("loadInterstitialAd", act, listener);
+    keepAdListener("interstitial", listener);
   }
 
   public static void loadRewardVideoAd(Activity act, OnAdListener listener) {
     record("loadRewardVideoAd", act, listener);
+    keepAdListener("video", listener);
   }
 
   public static boolean isBannerAdLoaded(Activity act) {
     record("isBannerAdLoaded", act);
-    return false;
+    return adLoaded("banner");
   }
 
   public static boolean isInterstitialAdLoaded(Activity act) {
     record("isInterstitialAdLoaded", act);
-    return false;
+    return adLoaded("interstitial");
   }
 
   public static boolean isRewardVideoAdLoaded(Activity act) {
     record("isRewardVideoAdLoaded", act);
-    return false;
+    return adLoaded("video");
   }
 
   public static void hideBannerAd(Activity act) {
@@ -198,6 +203,14 @@ public class SdkProxy {
 
   public static void destroyRewardVideoAd(Activity act) {
     record("destroyRewardVideoAd", act);
+  }
+
+  private static synchronized void keepAdListener(String kind, OnAdListener listener) {
+    adListeners.put(kind, listener);
+  }
+
+  private static synchronized boolean adLoaded(String kind) {
+    return adLoaded.getOrDefault(kind, false);
   }
 
   private static void excodeAnswered(OnExcodeListener listener) {
@@ -284,6 +297,8 @@ public class SdkProxy {
     answerThreads.clear();
     lastExitListener = null;
     lastExcodeListener = null;
+    adListeners.clear();
+    adLoaded.clear();
   }
 
   /** What a no-argument text method ("getConfig", "getChannel", ...) returns; null allowed. */
@@ -331,6 +346,42 @@ public class SdkProxy {
       l = lastExitListener;
     }
     if (l != null) answer(() -> answerExit(l, how));
+  }
+
+  /** What isBannerAdLoaded, ... answer for `kind`: "banner", "interstitial" or "video". */
+  public static synchronized void setAdLoaded(String kind, boolean value) {
+    adLoaded.put(kind, value);
+  }
+
+  /**
+   * Calls the listener that the last load of `kind` handed over, as the SDK reports an ad
+   * event: `call` is the listener method's name ("onAdLoaded", "onAdFailed" with `text` as the
+   * reason, "onAdRewarded" with `text` as the type and `amount`, ...). On the calling thread,
+   * or on the stand-in's own. False when no load of that kind handed a listener over.
+   */
+  public static boolean callAdListener(String kind, String call, String text, float amount) {
+    OnAdListener l;
+    synchronized (SdkProxy.class) {
+      l = adListeners.get(kind);
+    }
+    if (l == null) return false;
+    answer(() -> callAd(l, call, text, amount));
+    return true;
+  }
+
+  private static void callAd(OnAdListener l, String call, String text, float amount) {
+    switch (call) {
+      case "onAdLoaded": l.onAdLoaded(); break;
+      case "onAdFailed": l.onAdFailed(text); break;
+      case "onAdOpened": l.onAdOpened(); break;
+      case "onAdOpening": l.onAdOpening(); break;
+      case "onAdClosed": l.onAdClosed(); break;
+      case "onAdLeftApplication": l.onAdLeftApplication(); break;
+      case "onAdStarted": l.onAdStarted(); break;
+      case "onAdRewarded": l.onAdRewarded(text, amount); break;
+      case "onAdCompleted": l.onAdCompleted(); break;
+      default: throw new IllegalArgumentException("no listener call " + call);
+    }
   }
 
   /** Waits for every answer sent from the stand-in's own threads. */
