@@ -1,6 +1,8 @@
 #include "game/level_selection/level_selection_calls.h"
 
 #include "engine/core/engine.h"
+#include "game/ads/ad_handler.h"
+#include "game/ads/ads_controller.h"
 #include "game/support/sound_manager.h"
 #include "game/support/utilities.h"
 
@@ -15,8 +17,13 @@ void PlayButtonClip() {
 }
 
 void LoadScene(std::string_view name, float) { engine::SceneManager::LoadScene(name); }
-void RequestInterstitial() {}
-void ShowBanner() {}
+void RequestInterstitial() {
+  if (AdHandler* ads = AdHandler::Instance.Get()) ads->Invoke("ShowAd", AdHandler::SHOW_AD_DELAY);
+}
+
+void ShowBanner() {
+  if (AdsController* ads = AdsController::Instance.Get()) ads->ShowBanner();
+}
 void OpenStoreOnCharacters() {}
 void OpenSettings() {}
 void OpenExchange() {}

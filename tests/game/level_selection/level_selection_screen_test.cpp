@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/ads/ad_handler.h"
+#include "game/sdk/sdk_trace.h"
 #include "game/gameplay/game_manager.h"
 #include "game/level_selection/better_scrollview.h"
 #include "game/level_selection/level_scroller.h"
@@ -40,10 +44,43 @@ class SelectionScreenTest : public LevelSelectionTest {
   static std::string ActiveScene() { return SceneManager::GetActiveScene().name; }
 };
 
-TEST_F(SelectionScreenTest, TheScreenOpensOnThePackView) {
+TEST_F(SelectionScreenTest, TheScreenOpensOnThePackViewAndShowsTheBanner) {
+  std::vector<std::string> trace;
+  Subscription traced = Tolva::Utils::SdkTrace::Line.Connect([&](const std::string& l) { trace.push_back(l); });
   Open(0);
   EXPECT_FALSE(screen().levelViewShown());
   EXPECT_EQ(ActiveScene(), "LevelScene");
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "ad BannerAd ShowAd()"), trace.end());
+}
+
+TEST_F(SelectionScreenTest, ScreenActionsAskForAnInterstitialHalfASecondLater) {
+  struct Case {
+    const char* name;
+    void (LevelSelectionUIManager::*action)();
+    bool showAd;
+  };
+  const std::vector<Case> cases{
+      {"OpenStore", &LevelSelectionUIManager::OpenStore, true},
+      {"OpenSetting", &LevelSelectionUIManager::OpenSetting, true},
+      {"OpenExchange", &LevelSelectionUIManager::OpenExchange, true},
+      {"BackToChapterMenu", &LevelSelectionUIManager::BackToChapterMenu, true},
+      {"BackToMainMenu", &LevelSelectionUIManager::BackToMainMenu, true},
+      {"HandleSwitchButton", &LevelSelectionUIManager::HandleSwitchButton, false},
+      {"HandleLevelPackButton", &LevelSelectionUIManager::HandleLevelPackButton, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(0);
+    ASSERT_NE(AdHandler::Instance.Get(), nullptr);
+    AdHandler::Instance->CancelInvoke();
+    (screen().*c.action)();
+    EXPECT_EQ(AdHandler::Instance->IsInvoking("ShowAd"), c.showAd);
+    if (!c.showAd) continue;
+    Frames(29);
+    EXPECT_TRUE(AdHandler::Instance->IsInvoking("ShowAd"));
+    Frames(2);
+    EXPECT_FALSE(AdHandler::Instance->IsInvoking("ShowAd"));
+  }
 }
 
 TEST_F(SelectionScreenTest, ALevelButtonStartsItsLevelAndRemembersItsPack) {
@@ -57,6 +94,7 @@ TEST_F(SelectionScreenTest, ALevelButtonStartsItsLevelAndRemembersItsPack) {
     Tap(levelButton(c.level));
     EXPECT_EQ(GameManager::levelLoaded, c.level);
     EXPECT_EQ(LevelScroller::levelSnapped, c.levelSnapped);
+    EXPECT_TRUE(AdHandler::Instance->IsInvoking("ShowAd"));
     Frame();
     EXPECT_EQ(ActiveScene(), "GameScene");
     LevelScroller::levelSnapped = 1;
