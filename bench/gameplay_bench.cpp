@@ -35,15 +35,20 @@ void Setup() {
   Application::SetDataFolder(data);
 }
 
-// A level number with no record: no balls to win or lose, so drawing never stops; a floor
-// for the strokes to pile on, and 20 short strokes dropped onto it.
-void BuildWorldWithStrokes(Engine& e, float dt) {
+// A level number with no record: no balls to win or lose, so drawing never stops. Nothing
+// is drawn on the screen.
+void StartEmptyPlay(Engine& e, float dt) {
   auto renderer = RenderSystem::CreateHeadless();
   renderer->drawScreen = false;
   e.AddSystem(std::move(renderer));
   RegisterGameScenes();
   StartPlay(999);
   e.RunFrame(dt);
+}
+
+// A floor for the strokes to pile on, and 20 short strokes dropped onto it.
+void BuildWorldWithStrokes(Engine& e, float dt) {
+  StartEmptyPlay(e, dt);
   GameObject* floor = GameObject::Create("Floor");
   floor->transform.SetPosition({0, -4.5f, 0});
   floor->AddComponent<BoxCollider2D>()->SetSize({6, 0.5f});
@@ -104,6 +109,49 @@ void BM_FrameWithoutNewPoint(benchmark::State& state) {
   for (auto _ : state) e.RunFrame(dt);
 }
 BENCHMARK(BM_FrameWithoutNewPoint)->Unit(benchmark::kMicrosecond);
+
+// Rows of 800 pixels across the top of the screen, 2 pixels apart: every point different,
+// and nothing there for the rays to hit.
+Vector2 PointerAt(int frame) {
+  return {140.0f + static_cast<float>(frame % 800), 1860.0f - 2.0f * static_cast<float>(frame / 800)};
+}
+
+// One stroke held down for a long time: every frame the pointer stands somewhere new, so
+// the drawing step takes a point, makes a segment and casts its rays. The drawing step's
+// own cost must not grow with the points already taken (stroke_points_bench.cpp times the
+// duplicate check alone).
+void BM_HeldStroke(benchmark::State& state) {
+  Setup();
+  const int frames = static_cast<int>(state.range(0));
+  const float dt = 1.0f / 60.0f;
+  Engine e;
+  StartEmptyPlay(e, dt);
+  GameManager* gm = FindObjectOfType<GameManager>();
+  InputSystem& input = *e.GetOrAddSystem<InputSystem>();
+  size_t points = 0;
+  for (auto _ : state) {
+    input.Push({RawInputEvent::Kind::PointerDown, PointerAt(0)});
+    e.RunFrame(dt);
+    for (int f = 1; f <= frames; ++f) {
+      input.Push({RawInputEvent::Kind::PointerMove, PointerAt(f)});
+      e.RunFrame(dt);
+    }
+    points = gm->listPoint.size();
+    state.PauseTiming();
+    input.Push({RawInputEvent::Kind::PointerUp, PointerAt(frames)});
+    e.RunFrame(dt);
+    for (auto& line : gm->listLine)
+      if (GameObject* o = line.Get()) DestroyImmediate(o);
+    gm->listLine.clear();
+    e.RunFrame(dt);
+    state.ResumeTiming();
+  }
+  state.counters["points"] = static_cast<double>(points);
+  state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate |
+                                                                              benchmark::Counter::kInvert);
+  state.SetLabel("whole hold, the pointer somewhere new every frame");
+}
+BENCHMARK(BM_HeldStroke)->Arg(4000)->Arg(16000)->Arg(64000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A whole autoplay of level 12, headless, as game seconds simulated per wall second.
 void BM_AutoplayLevel12(benchmark::State& state) {

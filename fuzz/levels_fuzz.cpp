@@ -34,7 +34,11 @@ void CheckRoundTrip(const nimbrel::LevelData& level) {
 
 }  // namespace
 
+// A few records hold every path through the reader; longer inputs only repeat them, slower.
+constexpr size_t kMaxInput = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   size_t pieces = nimbrel::LevelRecords::Split(text).size();

@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const auto config = nimbrel::ParseConfig(text);
-  const auto tree = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  const bool isObject = !tree.is_discarded() && tree.is_object();
+  // Within the readers' limits of size and depth, as every outside JSON is read.
+  const auto read = nimbrel::ReadJson(text, nimbrel::kSdkAnswerLimits);
+  const nlohmann::json tree = read ? *read : nlohmann::json();
+  const bool isObject = read && tree.is_object();
   // An empty text is "no SDK": no members and no complaint.
   if (config.has_value() != (isObject || text.empty())) std::abort();
   if (config && isObject && tree.contains("pack") && tree["pack"].is_number() != config->pack.has_value()) std::abort();

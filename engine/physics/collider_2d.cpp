@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/detail/physics_backend.h"
+#include "engine/physics/detail/shape_check.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -43,7 +44,11 @@ int ConvexHull(b2Vec2* pts, int n, b2Vec2* hull) {
   return std::max(k - 1, 0);
 }
 
-PhysicsFixture* AddFixture(Collider2D& c, b2Body& body, const b2Shape& shape) {
+PhysicsFixture* AddFixture(Collider2D& c, b2Body& body, const b2Shape& shape, const char* kind) {
+  if (std::string problem = ShapeProblem(body, shape); !problem.empty()) {
+    Debug::LogError("{} on '{}': refused, {}", kind, c.name(), problem);
+    return nullptr;
+  }
   b2FixtureDef def;
   def.shape = &shape;
   // Made without density so that Box2D does not recompute the body's mass per fixture;
@@ -128,7 +133,7 @@ PhysicsFixture* BoxCollider2D::Build(const Placement& at) {
   }
   b2PolygonShape shape;
   shape.SetAsBox(hx, hy, center, at.toBody.q.GetAngle());
-  return AddFixture(*this, at.body, shape);
+  return AddFixture(*this, at.body, shape, "BoxCollider2D");
 }
 
 void CircleCollider2D::SetRadius(float value) {
@@ -150,7 +155,7 @@ PhysicsFixture* CircleCollider2D::Build(const Placement& at) {
   b2CircleShape shape;
   shape.m_p = center;
   shape.m_radius = r;
-  return AddFixture(*this, at.body, shape);
+  return AddFixture(*this, at.body, shape, "CircleCollider2D");
 }
 
 void PolygonCollider2D::SetPoints(std::vector<Vector2> value) {
@@ -188,7 +193,7 @@ PhysicsFixture* PolygonCollider2D::Build(const Placement& at) {
   }
   b2PolygonShape shape;
   shape.Set(hull, m);
-  return AddFixture(*this, at.body, shape);
+  return AddFixture(*this, at.body, shape, "PolygonCollider2D");
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/line_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -60,6 +61,7 @@ bool LineRenderer::Collect(const RenderView& view, float widthScale, float minSp
     const Vector3 p = points_[i];
     const Vector3 world = useWorldSpace ? p : pos + rot * Vector3::Scale(p, scale);
     const Vector2 px = view.ToPixel(world);
+    if (!std::isfinite(px.x) || !std::isfinite(px.y)) continue;  // nothing sensible to draw to
     const float f = static_cast<float>(i) / static_cast<float>(n - 1);
     LinePoint lp{px, 0.5f * widthScale * Mathf::Lerp(startWidth, endWidth, f) * view.pixelsPerUnit,
                  ToColor32(color ? *color : Color::Lerp(startColor, endColor, f) * tint)};

@@ -38,8 +38,7 @@ class HeadlessBackend : public RenderBackend {
 }  // namespace
 
 Color32 ToColor32(Color c) {
-  auto b = [](float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
-  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+  return {UnitToByte(c.r), UnitToByte(c.g), UnitToByte(c.b), UnitToByte(c.a)};
 }
 
 std::unique_ptr<RenderBackend> MakeHeadlessBackend(int width, int height) {
@@ -159,18 +158,21 @@ void RenderSystem::RenderCamera(Camera& camera) {
         if (entry.first->HasGlow()) entry.first->RenderGlow(glowView);
       d.trackBounds = false;
       SetTarget(camera.targetTexture);
-      // Only the part that holds glows is scaled up, by exactly the divisor and centred, so
-      // layer and target agree about where each world point is.
-      const int x0 = std::max(0, static_cast<int>(std::floor(d.boundsMin.x)) - 1);
-      const int y0 = std::max(0, static_cast<int>(std::floor(d.boundsMin.y)) - 1);
-      const int x1 = std::min(glowView.width, static_cast<int>(std::ceil(d.boundsMax.x)) + 1);
-      const int y1 = std::min(glowView.height, static_cast<int>(std::ceil(d.boundsMax.y)) + 1);
-      if (x1 > x0 && y1 > y0) {
-        const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-        const SDL_FRect dst{view.width * 0.5f + (x0 - glowView.width * 0.5f) * kScale,
-                            view.height * 0.5f + (y0 - glowView.height * 0.5f) * kScale, src.w * kScale,
-                            src.h * kScale};
-        d.CopyTexture(ToSdl(layer->GpuTarget()), &src, dst, {255, 255, 255, 255});
+      // Glowing lines wholly outside the view draw nothing and leave the bounds empty.
+      if (d.boundsMin.x <= d.boundsMax.x && d.boundsMin.y <= d.boundsMax.y) {
+        // Only the part that holds glows is scaled up, by exactly the divisor and centred,
+        // so layer and target agree about where each world point is.
+        const int x0 = std::max(0, ClampToInt(std::floor(d.boundsMin.x), 0, glowView.width) - 1);
+        const int y0 = std::max(0, ClampToInt(std::floor(d.boundsMin.y), 0, glowView.height) - 1);
+        const int x1 = std::min(glowView.width, ClampToInt(std::ceil(d.boundsMax.x), 0, glowView.width) + 1);
+        const int y1 = std::min(glowView.height, ClampToInt(std::ceil(d.boundsMax.y), 0, glowView.height) + 1);
+        if (x1 > x0 && y1 > y0) {
+          const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+          const SDL_FRect dst{view.width * 0.5f + (x0 - glowView.width * 0.5f) * kScale,
+                              view.height * 0.5f + (y0 - glowView.height * 0.5f) * kScale, src.w * kScale,
+                              src.h * kScale};
+          d.CopyTexture(ToSdl(layer->GpuTarget()), &src, dst, {255, 255, 255, 255});
+        }
       }
     }
   }
@@ -219,8 +221,9 @@ void RenderSystem::SetClipRect(const Rect* pixels) {
     SDL_RenderSetClipRect(r, nullptr);
     return;
   }
-  const SDL_Rect box{static_cast<int>(pixels->x), static_cast<int>(pixels->y), static_cast<int>(pixels->width),
-                     static_cast<int>(pixels->height)};
+  const int far = static_cast<int>(kPixelLimit);
+  const SDL_Rect box{ClampToInt(pixels->x, -far, far), ClampToInt(pixels->y, -far, far),
+                     ClampToInt(pixels->width, 0, far), ClampToInt(pixels->height, 0, far)};
   SDL_RenderSetClipRect(r, &box);
 }
 
@@ -230,7 +233,13 @@ void RenderSystem::Clear(Color color) {
   SDL_RenderClear(impl_->renderer);
 }
 
+namespace {
+// NaN goes to -kPixelLimit.
+float ClampPixel(float v) { return v > -kPixelLimit ? (v < kPixelLimit ? v : kPixelLimit) : -kPixelLimit; }
+}  // namespace
+
 void RenderSystem::Impl::Flush(SDL_Texture* texture) {
+  for (SDL_Vertex& v : vertices) v.position = {ClampPixel(v.position.x), ClampPixel(v.position.y)};
   if (trackBounds)
     for (const SDL_Vertex& v : vertices) {
       boundsMin = {std::min(boundsMin.x, v.position.x), std::min(boundsMin.y, v.position.y)};
@@ -263,8 +272,8 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
   // plain fill of the vertex colour; such a quad shows a single texel anyway, so draw it
   // as that texel's colour.
   if (source.width <= 1.0f || source.height <= 1.0f) {
-    Color texel = texture.GetPixel(static_cast<int>(source.x + source.width * 0.5f),
-                                   static_cast<int>(source.y + source.height * 0.5f));
+    Color texel = texture.GetPixel(ClampToInt(source.x + source.width * 0.5f, 0, texture.width() - 1),
+                                   ClampToInt(source.y + source.height * 0.5f, 0, texture.height() - 1));
     FillQuad(corners, texel * tint);
     return;
   }
@@ -279,8 +288,9 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
   const float topLen = top.Magnitude(), sideLen = side.Magnitude();
   if (topLen > 0 && sideLen > 0 && std::fabs(Vector2::Dot(top, side)) < 1e-3f * topLen * sideLen &&
       (corners[2] - corners[1] - side).SqrMagnitude() < 1e-2f) {
-    const SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(h - (source.y + source.height))),
-                       static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
+    const int tw = texture.width(), th = texture.height();
+    const SDL_Rect src{ClampToInt(std::round(source.x), 0, tw), ClampToInt(std::round(h - (source.y + source.height)), 0, th),
+                       ClampToInt(std::round(source.width), 0, tw), ClampToInt(std::round(source.height), 0, th)};
     const Vector2 mid = (corners[0] + corners[2]) * 0.5f;
     const SDL_FRect dst{mid.x - topLen * 0.5f, mid.y - sideLen * 0.5f, topLen, sideLen};
     // With y pointing down, an unmirrored quad has top × side > 0.
@@ -303,6 +313,9 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
 void RenderSystem::Impl::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest,
                                      SDL_Color tint, double angle, SDL_RendererFlip flip) {
   if (!texture || !renderer) return;
+  // SDL turns the rectangle into ints itself; one this far out is nothing to see anyway.
+  const float extent = std::max({std::fabs(dest.x), std::fabs(dest.y), std::fabs(dest.x + dest.w), std::fabs(dest.y + dest.h)});
+  if (!(extent < kPixelLimit)) return;
   SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(texture, tint.a);
   if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, source, &dest);
@@ -321,7 +334,7 @@ SDL_Texture* RenderSystem::Impl::SoftDot() {
       // A solid core that falls off smoothly to the rim.
       float a = r < 0.45f ? 1.0f : Mathf::Clamp01(1.0f - (r - 0.45f) / 0.55f);
       a = a * a * (3 - 2 * a);
-      px[y * kSize + x] = (static_cast<Uint32>(a * 255.0f + 0.5f) << 24) | 0x00FFFFFFu;
+      px[y * kSize + x] = (static_cast<Uint32>(UnitToByte(a)) << 24) | 0x00FFFFFFu;
     }
   softDot = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
   if (!softDot) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int kMaxSide = 16384;
 bool BadSize(int w, int h) { return w < 1 || h < 1 || w > kMaxSide || h > kMaxSide; }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 
 // A write-only SDL stream that appends to a byte vector, for encoding into memory.
 SDL_RWops* VectorWriter(std::vector<uint8_t>& out) {
@@ -90,10 +90,10 @@ Color Texture2D::GetPixel(int x, int y) const {
 void Texture2D::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
-  p[0] = ToByte(c.r);
-  p[1] = ToByte(c.g);
-  p[2] = ToByte(c.b);
-  p[3] = hasAlpha() ? ToByte(c.a) : 255;
+  p[0] = UnitToByte(c.r);
+  p[1] = UnitToByte(c.g);
+  p[2] = UnitToByte(c.b);
+  p[3] = hasAlpha() ? UnitToByte(c.a) : 255;
 }
 
 void Texture2D::SetPixels32(std::span<const uint8_t> rgba) {
@@ -116,8 +116,9 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   const int srcW = from ? from->width() : rs.screenWidth();
   const int srcH = from ? from->height() : rs.screenHeight();
   // Clip the source to both the target and this texture.
-  int sx = static_cast<int>(source.x), sy = static_cast<int>(source.y);
-  int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
+  const int far = static_cast<int>(kPixelLimit);
+  int sx = ClampToInt(source.x, -far, far), sy = ClampToInt(source.y, -far, far);
+  int w = ClampToInt(source.width, 0, far), h = ClampToInt(source.height, 0, far);
   if (sx < 0) { w += sx; destX -= sx; sx = 0; }
   if (sy < 0) { h += sy; destY -= sy; sy = 0; }
   if (destX < 0) { w += destX; sx -= destX; destX = 0; }
@@ -192,33 +193,50 @@ void Texture2D::TakeRgba(int width, int height, const uint8_t* rows, int pitch, 
     for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
 }
 
-bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
-  if (bytes.empty()) {
-    Debug::LogError("LoadImage: no bytes");
-    return false;
-  }
+bool Texture2D::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, std::string& reason) {
+  PictureHeader header;
+  if (!ReadPictureHeader(bytes, limits, header, reason)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  // An SVG is drawn at the size its header was checked for, whatever else it says inside.
+  SDL_Surface* s = !rw                                   ? nullptr
+                   : header.format == PictureFormat::Png ? IMG_LoadPNG_RW(rw)
+                                                         : IMG_LoadSizedSVG_RW(rw, header.width, header.height);
+  if (rw) SDL_RWclose(rw);
   if (!s) {
-    Debug::LogError("LoadImage: not a picture ({})", IMG_GetError());
+    reason = fmt::format("cannot decode it: {}", IMG_GetError());
     return false;
   }
   const bool ok = AsRgba(s, [this](auto... picture) { TakeRgba(picture...); });
   SDL_FreeSurface(s);
-  if (!ok) Debug::LogError("LoadImage: cannot convert the picture ({})", SDL_GetError());
+  if (!ok) reason = fmt::format("cannot convert it: {}", SDL_GetError());
   return ok;
 }
 
-bool Texture2D::LoadImageFile(const std::filesystem::path& file) {
-  SDL_Surface* s = IMG_Load(file.string().c_str());
-  if (!s) {
-    Debug::LogError("Cannot read the picture {}: {}", file.string(), IMG_GetError());
-    return false;
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, const PictureLimits& limits) {
+  std::string reason;
+  if (Decode(bytes, limits, reason)) return true;
+  Debug::LogError("LoadImage: {}", reason);
+  return false;
+}
+
+bool Texture2D::LoadImageFile(const std::filesystem::path& file, const PictureLimits& limits) {
+  std::string reason;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) {
+    reason = ec.message();
+  } else if (size > limits.maxBytes) {
+    reason = fmt::format("{} bytes, over the limit of {} for a picture", size, limits.maxBytes);
+  } else {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+      reason = "cannot read it";
+    else if (Decode(bytes, limits, reason))
+      return true;
   }
-  const bool ok = AsRgba(s, [this](auto... picture) { TakeRgba(picture...); });
-  SDL_FreeSurface(s);
-  if (!ok) Debug::LogError("Cannot convert the picture {}: {}", file.string(), SDL_GetError());
-  return ok;
+  Debug::LogError("Cannot read the picture {}: {}", file.string(), reason);
+  return false;
 }
 
 GpuTexture* Texture2D::GpuCopy() {

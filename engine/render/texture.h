@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <filesystem>
 
 #include "engine/core/math.h"
+#include "engine/render/picture_header.h"
 
 namespace engine {
 
@@ -59,11 +61,12 @@ class Texture2D {
 
   // 8-bit RGBA, or RGB for RGB24. Empty on failure (with a log line).
   std::vector<uint8_t> EncodeToPNG() const;
-  // Decodes PNG (or another picture format: SVG, JPEG, ...) and takes its size; false and an
-  // error line when the bytes are not a picture, leaving the texture as it was.
-  bool LoadImage(std::span<const uint8_t> bytes);
+  // Decodes a PNG or an SVG and takes its size; false and an error line when the bytes are
+  // not one, or when its header asks for more than `limits` allow (checked before
+  // decoding), leaving the texture as it was.
+  bool LoadImage(std::span<const uint8_t> bytes, const PictureLimits& limits = {});
   // The same for a picture file.
-  bool LoadImageFile(const std::filesystem::path& file);
+  bool LoadImageFile(const std::filesystem::path& file, const PictureLimits& limits = {});
 
   // Raw RGBA bytes, top row first (the GPU's order).
   const std::vector<uint8_t>& rawTopDown() const { return pixels_; }
@@ -72,6 +75,7 @@ class Texture2D {
   GpuTexture* GpuCopy();
 
  private:
+  bool Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, std::string& reason);
   // Takes a picture already in RGBA rows, top row first.
   void TakeRgba(int width, int height, const uint8_t* rows, int pitch, bool sourceAlpha);
 

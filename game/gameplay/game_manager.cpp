@@ -102,7 +102,7 @@ void GameManager::DrawStep() {
       if (GameObject* hint = hintTemp.Get()) Destroy(hint);
     }
     stopHolding = false;
-    listPoint.clear();
+    listPoint.Clear();
     CreateLine(Vector2(Input::mousePosition()));
     return;
   }
@@ -135,8 +135,7 @@ void GameManager::CreateLine(Vector2 /*mousePosition*/) {
 }
 
 void GameManager::AddPoint(Vector2 p) {
-  if (std::find(listPoint.begin(), listPoint.end(), p) != listPoint.end()) return;
-  listPoint.push_back(p);
+  if (!listPoint.Add(p)) return;
   LineRenderer* lr = currentLineRenderer.Get();
   const int n = static_cast<int>(listPoint.size());
   lr->SetPositionCount(n);
@@ -180,7 +179,7 @@ void GameManager::FinishAfterBlockage() {
   // The blocked segment goes now, before the stroke gets its body, so that it never becomes
   // a fixture inside whatever it ran into.
   DestroyImmediate(currentColliderObject.Get());
-  listPoint.pop_back();
+  listPoint.RemoveLast();
   currentLineRenderer->SetPositionCount(static_cast<int>(listPoint.size()));
   ReleaseBalls();
   for (auto& child : stroke->children())

@@ -14,6 +14,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/routine.h"
 #include "engine/render/material.h"
+#include "game/gameplay/stroke_points.h"
 
 namespace engine {
 class BoxCollider2D;
@@ -66,7 +67,7 @@ class GameManager : public engine::Behaviour {
 
   // The play's state.
   std::vector<engine::Ref<engine::GameObject>> listLine;
-  std::vector<engine::Vector2> listPoint;
+  StrokePoints listPoint;
   engine::Ref<engine::GameObject> currentLine;
   engine::Ref<engine::GameObject> currentColliderObject;
   engine::Ref<engine::GameObject> hintTemp;

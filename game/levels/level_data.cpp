@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/support/json_reader.h"
 #include "game/support/semicolon_list.h"
 
 namespace nimbrel {
@@ -22,6 +23,17 @@ using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std:
                                   std::uint64_t, float>;
 using OrderedJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                          std::int64_t, std::uint64_t, float>;
+
+// A record is four levels deep (record, obstacle list, obstacle, vector) and a few hundred
+// bytes an obstacle; these leave room for any level the editor makes.
+constexpr JsonLimits kRecordLimits{.maxBytes = 1024 * 1024, .maxDepth = 8};
+
+// What a level may hold. Finite values far beyond these abort the physics engine (a scale
+// of 1e30 gives a body of infinite mass), and nothing the editor makes comes near them.
+constexpr float kMaxCoordinate = 1000;  // world units, each axis of a position
+constexpr float kMinScale = 0.001f, kMaxScale = 1000;
+constexpr double kUnitTolerance = 1e-3;  // how far a rotation's length may be from 1
+constexpr float kMaxSpeed = 1000;        // conveyor, degrees per second
 
 bool IsBlank(std::string_view s) {
   return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -94,16 +106,40 @@ class FieldReader {
     return Object(j, path) && FloatMember(j, path, "x", out.x) && FloatMember(j, path, "y", out.y);
   }
 
-  bool Quaternion(const Json& j, const Path& path, engine::Quaternion& out) {
-    return Object(j, path) && FloatMember(j, path, "x", out.x) && FloatMember(j, path, "y", out.y) &&
-           FloatMember(j, path, "z", out.z) && FloatMember(j, path, "w", out.w);
+  // A world position: within kMaxCoordinate of the origin on each axis.
+  bool Position(const Json& j, const Path& path, engine::Vector2& out) {
+    return Vector2(j, path, out) && InRange(path, "x", out.x, 0, kMaxCoordinate) &&
+           InRange(path, "y", out.y, 0, kMaxCoordinate);
+  }
+
+  // A scale whose components have magnitudes in [kMinScale, kMaxScale]; negative mirrors.
+  bool Scale(const Json& j, const Path& path, engine::Vector2& out) {
+    return Vector2(j, path, out) && InRange(path, "x", out.x, kMinScale, kMaxScale) &&
+           InRange(path, "y", out.y, kMinScale, kMaxScale);
+  }
+
+  // A rotation within kUnitTolerance of unit length, normalised unless it already is to
+  // float precision (so that a written rotation reads back bit for bit).
+  bool Rotation(const Json& j, const Path& path, engine::Quaternion& out) {
+    if (!(Object(j, path) && FloatMember(j, path, "x", out.x) && FloatMember(j, path, "y", out.y) &&
+          FloatMember(j, path, "z", out.z) && FloatMember(j, path, "w", out.w)))
+      return false;
+    const double x = out.x, y = out.y, z = out.z, w = out.w;
+    const double squared = x * x + y * y + z * z + w * w;
+    const double length = std::sqrt(squared);
+    if (!(std::fabs(length - 1) <= kUnitTolerance))
+      return Fail(&path, fmt::format("is not a rotation: its length is {:.6g}, not 1", length));
+    if (std::fabs(squared - 1) > 1e-6)
+      out = {static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length),
+             static_cast<float>(w / length)};
+    return true;
   }
 
   bool Placement(const Json& j, const Path& path, engine::Vector2& position, engine::Quaternion& rotation,
                  engine::Vector2& scale) {
-    return Member(j, &path, "position", [&](const Json& m, const Path& p) { return Vector2(m, p, position); }) &&
-           Member(j, &path, "rotation", [&](const Json& m, const Path& p) { return Quaternion(m, p, rotation); }) &&
-           Member(j, &path, "scale", [&](const Json& m, const Path& p) { return Vector2(m, p, scale); });
+    return Member(j, &path, "position", [&](const Json& m, const Path& p) { return Position(m, p, position); }) &&
+           Member(j, &path, "rotation", [&](const Json& m, const Path& p) { return Rotation(m, p, rotation); }) &&
+           Member(j, &path, "scale", [&](const Json& m, const Path& p) { return Scale(m, p, scale); });
   }
 
   bool Obstacle(const Json& j, const Path& path, ObstacleData& out) {
@@ -122,14 +158,16 @@ class FieldReader {
              out.rotateDirection = static_cast<RotateDirection>(v);
              return true;
            }) &&
-           FloatMember(j, path, "rotatingSpeed", out.rotatingSpeed);
+           Member(j, &path, "rotatingSpeed", [&](const Json& m, const Path& p) {
+             return Float(m, p, out.rotatingSpeed) && InRange(p, out.rotatingSpeed, 0, kMaxSpeed);
+           });
   }
 
   bool Level(const Json& j, LevelData& out) {
     if (!j.is_object()) return Fail(nullptr, "not a JSON object");
     return Member(j, nullptr, "levelNumber", [&](const Json& m, const Path& p) { return Int(m, p, out.levelNumber); }) &&
-           Member(j, nullptr, "pinkBallPosition", [&](const Json& m, const Path& p) { return Vector2(m, p, out.pinkBallPosition); }) &&
-           Member(j, nullptr, "blueBallPosition", [&](const Json& m, const Path& p) { return Vector2(m, p, out.blueBallPosition); }) &&
+           Member(j, nullptr, "pinkBallPosition", [&](const Json& m, const Path& p) { return Position(m, p, out.pinkBallPosition); }) &&
+           Member(j, nullptr, "blueBallPosition", [&](const Json& m, const Path& p) { return Position(m, p, out.blueBallPosition); }) &&
            Member(j, nullptr, "hintData", [&](const Json& m, const Path& p) {
              HintData& h = out.hintData;
              return Object(m, p) && Placement(m, p, h.position, h.rotation, h.scale);
@@ -147,38 +185,16 @@ class FieldReader {
   bool FloatMember(const Json& j, const Path& path, std::string_view key, float& out) {
     return Member(j, &path, key, [&](const Json& m, const Path& p) { return Float(m, p, out); });
   }
-};
 
-// Only used after a failed parse, to say where the text went wrong.
-class ErrorLocator : public nlohmann::json_sax<Json> {
- public:
-  size_t position = 0;
-  std::string message;
-
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
-    position = pos;
-    // Drop the library's "[json.exception.x] parse error at line L, column C: " lead-in;
-    // the caller gives the position in the whole text instead.
-    std::string_view what = ex.what();
-    if (!what.empty() && what.front() == '[' && what.find("] ") != std::string_view::npos)
-      what.remove_prefix(what.find("] ") + 2);
-    if (size_t column = what.find("column "); column != std::string_view::npos)
-      if (size_t colon = what.find(": ", column); colon != std::string_view::npos)
-        what.remove_prefix(colon + 2);
-    message = std::string(what);
-    return false;
+  // Whether |v| lies in [lo, hi]; the path names the field.
+  bool InRange(const Path& path, float v, float lo, float hi) {
+    const float magnitude = std::fabs(v);
+    if (magnitude >= lo && magnitude <= hi) return true;
+    return Fail(&path, lo > 0 ? fmt::format("is out of range: {} (its magnitude must lie between {} and {})", v, lo, hi)
+                              : fmt::format("is out of range: {} (at most {} either way)", v, hi));
+  }
+  bool InRange(const Path& parent, std::string_view key, float v, float lo, float hi) {
+    return InRange(Path{&parent, key}, v, lo, hi);
   }
 };
 
@@ -212,16 +228,11 @@ std::vector<LevelPiece> Split(std::string_view text) {
 
 Result<LevelData> Parse(std::string_view piece) {
   if (IsBlank(piece)) return Fail("empty");
-  Json j = Json::parse(piece.begin(), piece.end(), nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) {
-    ErrorLocator locator;
-    Json::sax_parse(piece.begin(), piece.end(), &locator);
-    return Fail(fmt::format("not valid JSON at character {} of the record: {}", locator.position,
-                            locator.message));
-  }
+  auto j = ReadJson<Json>(piece, kRecordLimits);
+  if (!j) return Fail(j.error());
   FieldReader reader;
   LevelData level;
-  if (!reader.Level(j, level)) return Fail(reader.error);
+  if (!reader.Level(*j, level)) return Fail(reader.error);
   return level;
 }
 

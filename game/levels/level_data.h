@@ -59,8 +59,11 @@ namespace LevelRecords {
 // Every piece of the text, empty ones included; the count of pieces is the count of levels.
 std::vector<LevelPiece> Split(std::string_view text);
 
-// Parses one record. A piece that is empty, not a JSON object or holds a field of the wrong
-// type fails with the reason (no log line).
+// Parses one record. A piece that is empty, not a JSON object, holds a field of the wrong
+// type or a value out of range fails with the reason (no log line). The ranges: each axis
+// of a position within 1000 units of 0; each scale component of magnitude 0.001 to 1000
+// (negative mirrors); a rotation of length 1 within 1e-3, normalised; a conveyor speed of
+// at most 1000 either way.
 Result<LevelData> Parse(std::string_view piece);
 
 // Parses a piece and logs one error line naming its position when it is empty or damaged.

@@ -4,6 +4,7 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/resources.h"
+#include "game/support/json_reader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -40,8 +41,9 @@ std::string Replay::ToJson() const {
 }
 
 Result<Replay> Replay::Parse(std::string_view text) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) return Fail("not valid JSON");
+  auto parsed = ReadJson(text, {.maxBytes = kMaxBytes, .maxDepth = 8});
+  if (!parsed) return Fail(parsed.error());
+  nlohmann::json& j = *parsed;
   if (!j.is_object()) return Fail("not a JSON object");
   if (!j.contains("format") || j["format"] != kFormat) return Fail("not a replay (\"format\" is not \"nimbrel-replay\")");
   if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int64_t>() != kVersion)
@@ -89,7 +91,7 @@ Result<Replay> Replay::Load(const std::string& path) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (ec) return Fail("cannot read the file: " + ec.message());
-  if (size > 64u * 1024 * 1024) return Fail("the file is too large for a replay");
+  if (size > kMaxBytes) return Fail("the file is too large for a replay");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail("cannot open the file");
   std::ostringstream ss;

@@ -41,6 +41,8 @@ struct Replay {
 
   // A file longer than this is refused rather than allocated: an hour at 60 frames a second.
   static constexpr size_t kMaxFrames = 60 * 60 * 60;
+  // Room for that many frames as written (under 40 bytes each), and no more.
+  static constexpr size_t kMaxBytes = 16 * 1024 * 1024;
 
   std::string ToJson() const;
   // Fails with the reason for anything that is not a well-formed replay.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "game/support/json_reader.h"
 #include "game/version.h"
 
 namespace nimbrel {
@@ -75,8 +76,10 @@ bool Member(const nlohmann::json& j, const char* key, T fallback, T& out) {
 }  // namespace
 
 Result<std::vector<SolutionSketch>> ParseSketches(std::string_view json) {
-  auto j = nlohmann::json::parse(json, nullptr, false);
-  if (j.is_discarded() || !j.is_array()) return Fail("the sketches are not a JSON array");
+  auto parsed = ReadJson(json, {.maxBytes = 16 * 1024 * 1024, .maxDepth = 8});
+  if (!parsed) return Fail("the sketches are " + parsed.error());
+  const nlohmann::json& j = *parsed;
+  if (!j.is_array()) return Fail("the sketches are not a JSON array");
   std::vector<SolutionSketch> out;
   for (const auto& e : j) {
     if (!e.is_object() || !e.contains("level") || !e["level"].is_number_integer())

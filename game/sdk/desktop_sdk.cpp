@@ -13,6 +13,7 @@
 #include "game/sdk/sdk_text.h"
 #include "game/sdk/desktop_sdk_panels.h"
 #include "game/sdk/toast.h"
+#include "game/support/json_reader.h"
 
 namespace Tolva::Desktop {
 
@@ -44,11 +45,13 @@ void ShowPageToast(std::string_view method) {
 
 DesktopSdkSettings DesktopSdkSettings::Parse(std::string_view text, std::string_view source) {
   DesktopSdkSettings s;
-  json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) {
-    Debug::LogError("Desktop SDK: {} is not a JSON object; using the built-in settings", source);
+  auto parsed = nimbrel::ReadJson<json>(text, {.maxBytes = 1024 * 1024, .maxDepth = 8});
+  if (!parsed || !parsed->is_object()) {
+    Debug::LogError("Desktop SDK: {} is not a JSON object{}; using the built-in settings", source,
+                    parsed ? "" : " (" + parsed.error() + ")");
     return s;
   }
+  json& j = *parsed;
   auto wrongKind = [&](std::string_view member, std::string_view kind) {
     Debug::LogError("Desktop SDK: \"{}\" in {} is not {}; keeping its default", member, source, kind);
   };

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "game/sdk/sdk_text.h"
+#include "game/support/json_reader.h"
 
 namespace nimbrel {
 
@@ -34,16 +35,19 @@ std::optional<int32_t> Truncated(const json& v) {
   return std::nullopt;
 }
 
+// " (why)" when the text could not be read as JSON at all, for the refusal's line.
+std::string Why(const Result<json>& parsed) { return parsed ? std::string() : " (" + parsed.error() + ")"; }
 
 }  // namespace
 
 std::optional<ConfigValues> ParseConfig(std::string_view text) {
   if (text.empty()) return ConfigValues{};
-  const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) {
-    Debug::LogError("GameConfig: the configuration is not a JSON object: {}", Tolva::Utils::Excerpt(text));
+  const auto parsed = ReadJson(text, kSdkAnswerLimits);
+  if (!parsed || !parsed->is_object()) {
+    Debug::LogError("GameConfig: the configuration is not a JSON object{}: {}", Why(parsed), Tolva::Utils::Excerpt(text));
     return std::nullopt;
   }
+  const json& j = *parsed;
   auto member = [&j](const char* name) -> std::optional<int32_t> {
     auto it = j.find(name);
     if (it == j.end()) return std::nullopt;
@@ -60,11 +64,12 @@ std::optional<ConfigValues> ParseConfig(std::string_view text) {
 }
 
 std::optional<json> ParseExcodeAward(std::string_view text) {
-  json result = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (result.is_discarded() || !result.is_object()) {
-    Debug::LogError("HandleExcodeSuccess: the result is not a JSON object: {}", Tolva::Utils::Excerpt(text));
+  auto parsed = ReadJson(text, kSdkAnswerLimits);
+  if (!parsed || !parsed->is_object()) {
+    Debug::LogError("HandleExcodeSuccess: the result is not a JSON object{}: {}", Why(parsed), Tolva::Utils::Excerpt(text));
     return std::nullopt;
   }
+  json& result = *parsed;
   auto it = result.find("award");
   if (it == result.end()) return json();
   return std::move(*it);

@@ -10,7 +10,12 @@
 #include <optional>
 #include <string_view>
 
+#include "game/support/json_reader.h"
+
 namespace nimbrel {
+
+// Both answers are a handful of members; anything far larger or deeper is refused unread.
+inline constexpr JsonLimits kSdkAnswerLimits{.maxBytes = 64 * 1024, .maxDepth = 8};
 
 // The members of a configuration text; a member that is missing or not a number stays empty.
 // Numbers are truncated toward zero and held to the 32-bit range.

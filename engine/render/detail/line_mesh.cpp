@@ -24,7 +24,7 @@ struct Builder {
   // Arc segments for a turn of `angle` radians at radius `r`: enough that the chord error
   // stays well under a pixel, few for thin lines.
   static int Steps(float angle, float r) {
-    return std::clamp(static_cast<int>(std::ceil(std::fabs(angle) * std::sqrt(std::max(r, 0.5f)) / 1.2f)), 1, 24);
+    return ClampToInt(std::ceil(std::fabs(angle) * std::sqrt(std::max(r, 0.5f)) / 1.2f), 1, 24);
   }
 
   // An arc of radius r about c from the edge vertex `from` to the edge vertex `to`,
@@ -47,7 +47,7 @@ struct Builder {
 
 SDL_Color EdgeColor(Color32 c, float edgeAlpha) {
   SDL_Color edge = ToSdl(c);
-  edge.a = static_cast<Uint8>(std::lround(edge.a * edgeAlpha));
+  edge.a = static_cast<Uint8>(ClampToInt(std::round(edge.a * edgeAlpha), 0, 255));
   return edge;
 }
 

@@ -49,6 +49,22 @@ struct RenderSystem::Impl {
   SDL_Texture* TargetFor(RenderTexture* target);
 };
 
+// How far outside a target a vertex or a rectangle may reach, in pixels. A float beyond
+// int's range converted to int is undefined behaviour, ours or SDL's own when it
+// rasterises; nothing the game draws comes near this, so clamping here changes no picture.
+inline constexpr float kPixelLimit = 1 << 20;
+
+// `v` as an int in [lo, hi], clamped while still a float; NaN gives lo. lo and hi must be
+// exact as floats (|x| <= 2^24).
+inline int ClampToInt(float v, int lo, int hi) {
+  if (!(v > static_cast<float>(lo))) return lo;
+  if (v >= static_cast<float>(hi)) return hi;
+  return static_cast<int>(v);
+}
+
+// A colour channel in [0, 1] as a byte, rounded; NaN gives 0.
+inline uint8_t UnitToByte(float v) { return static_cast<uint8_t>(ClampToInt(v * 255.0f + 0.5f, 0, 255)); }
+
 inline SDL_Color ToSdl(Color32 c) { return {c.r, c.g, c.b, c.a}; }
 // Colour to SDL bytes, clamped.
 inline SDL_Color ToSdlColor(Color c) { return ToSdl(ToColor32(c)); }

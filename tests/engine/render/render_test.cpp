@@ -165,6 +165,64 @@ TEST_F(RenderTest, EmissionDrawsASoftGlowUnderTheLineInTheEmissionColour) {
   (void)plain;
 }
 
+// A stroke that has fallen or been drawn out of the view still glows, but draws nothing:
+// no glow layer is composited, and no far coordinate is turned into an int out of range.
+TEST_F(RenderTest, AGlowingLineOffTheViewDrawsNothing) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* what;
+    std::vector<Vector3> points;
+    bool onView;  // the part near the origin shows
+  };
+  const Case cases[] = {
+      {"left of the view", {{-20, 0, 0}, {-15, 0.5f, 0}}, false},
+      {"above the view", {{0, 8, 0}, {1, 9, 0}}, false},
+      {"far away", {{1e6f, 1e6f, 0}, {1e6f + 1, 1e6f, 0}}, false},
+      {"beyond int range in pixels", {{1e9f, -1e9f, 0}, {3e38f, 0, 0}}, false},
+      {"not a number", {{nan, 0, 0}, {0, nan, 0}}, false},
+      {"from the view to far away", {{-1, 0, 0}, {1e8f, 0, 0}}, true},
+      {"with a point that is not a number", {{-1, 0, 0}, {nan, nan, 0}, {1, 0, 0}}, true},
+  };
+  RenderSystem* rs = RenderSystem::Find();
+  for (const Case& c : cases) {
+    LineRenderer* lr = AddLine(c.points, 0.1f, {1, 1, 1, 1});
+    lr->material().EnableKeyword("_EMISSION");
+    lr->material().SetColor("_EmissionColor", {0, 1, 0, 1});
+    Capture();
+    if (c.onView) {
+      EXPECT_TRUE(Near(At({0.5f, 0}), Color::white())) << c.what;
+      EXPECT_GT(At({0.5f, 0.08f}).g, 0.15f) << c.what << ": the glow shows";
+    } else {
+      EXPECT_EQ(rs->drawCallsLastFrame(), 0) << c.what;
+      int lit = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) lit += !Near(picture.GetPixel(x, y), kBackground);
+      EXPECT_EQ(lit, 0) << c.what;
+    }
+    DestroyImmediate(lr->gameObject());
+  }
+}
+
+// Clip rectangles come from layouts that may lie far outside the screen; turned into ints
+// they stay in range, and a clip beyond the target lets nothing through.
+TEST_F(RenderTest, AClipRectangleFarOutsideTheTargetClipsEverything) {
+  RenderSystem* rs = RenderSystem::Find();
+  const float nan = std::nanf("");
+  const Rect cases[] = {{1e20f, 0, 10, 10}, {0, -1e30f, 10, 10}, {nan, nan, nan, nan}, {5000, 5000, 3e38f, 3e38f}};
+  const Vector2 quad[4] = {{0, 0}, {270, 0}, {270, 480}, {0, 480}};
+  for (const Rect& clip : cases) {
+    rs->SetTarget(&target);
+    rs->Clear(Color::black());
+    rs->SetClipRect(&clip);
+    rs->FillQuad(quad, Color::white());
+    rs->SetClipRect(nullptr);
+    RenderTexture::active = &target;
+    picture.ReadPixels({0, 0, 270, 480}, 0, 0);
+    RenderTexture::active = nullptr;
+    EXPECT_TRUE(Near(picture.GetPixel(135, 240), kBackground)) << clip.x << ", " << clip.y;
+  }
+}
+
 TEST_F(RenderTest, JoinsAreRoundOnTheOutsideOfATurn) {
   // A right angle at the origin, 1 unit wide: the outer corner is rounded off.
   AddLine({{-2, 0, 0}, {0, 0, 0}, {0, 2, 0}}, 1.0f, {1, 1, 1, 1});

@@ -134,6 +134,91 @@ TEST_F(PictureFilesTest, AMissingOrBrokenPictureIsEmptyWithOneErrorLine) {
   }
 }
 
+// Decoding costs what a header claims, so a picture claiming too much is refused from its
+// header, before anything is decoded, with the reason in its one line.
+TEST_F(PictureFilesTest, PicturesOverTheLimitsAreRefusedFromTheirHeader) {
+  // The first 100 bytes of a PNG whose header claims 65535 × 65535 pixels (16 GB).
+  std::string claiming = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 29);
+  claiming.resize(100, '\0');
+  auto png = [](int w, int h) {
+    Texture2D t(w, h);
+    const auto bytes = t.EncodeToPNG();
+    return std::string(bytes.begin(), bytes.end());
+  };
+  auto svg = [](const std::string& attributes, const std::string& body = "<rect width='4' height='4'/>") {
+    return "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' " + attributes + ">" + body + "</svg>";
+  };
+  auto zigzag = [](int points) {
+    std::string d = "M0 0";
+    for (int i = 1; i < points; ++i) d += " L" + std::to_string(i % 64) + " " + std::to_string(i % 2 ? 64 : 0);
+    return "<path d='" + d + "'/>";
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // empty: loads, at `width` × `height`
+    int width = 0, height = 0;
+  };
+  const Case cases[] = {
+      {"a PNG claiming 65535 × 65535", claiming, "the PNG is 65535 × 65535 pixels, over the limit of 8192 a side"},
+      {"a valid PNG a pixel too wide", png(8193, 1), "the PNG is 8193 × 1 pixels, over the limit"},
+      {"a valid PNG at the widest", png(8192, 1), "", 8192, 1},
+      {"a PNG with no header chunk", claiming.substr(0, 12) + "IDAT" + claiming.substr(16), "the PNG has no header (IHDR)"},
+      {"an SVG of 100000 × 100000", svg("width='100000' height='100000'"), "the SVG is 100000 × 100000 pixels, over the limit"},
+      {"an SVG of 3000 × 3000, over the pixels an SVG may have", svg("width='3000' height='3000'"),
+       "over the limit of 8192 a side and 4194304 in all"},
+      {"an SVG three metres wide", svg("width='300cm' height='1cm'"), "the SVG is 11338 × 37 pixels"},
+      {"an SVG sized by a huge viewBox", svg("viewBox='0 0 20000 10'"), "the SVG is 20000 × 10 pixels"},
+      {"an SVG of no size", svg(""), "the SVG gives no size"},
+      {"an SVG with a second <svg> inside", svg("width='8' height='8'", "<svg width='9000' height='9000'/>"),
+       "more than one <svg> element"},
+      {"an SVG of a million points", svg("width='64' height='64'", zigzag(1000000)), "bytes long, over the limit of 262144"},
+      {"an SVG of 3000 points", svg("width='64' height='64'", zigzag(3000)), "numbers, over the limit of 4000"},
+      {"an SVG of tiny dashes along a long path",
+       svg("width='64' height='64'", "<path d='M0 0 L100000 0' stroke='red' stroke-dasharray='0.001 0.001'/>"),
+       "dash pattern of 0.002 is too short"},
+      {"an SVG sized in inches", svg("width='1in' height='2in'"), "", 96, 192},
+      {"an SVG sized by its viewBox", svg("viewBox='0,0,30,20'"), "", 30, 20},
+      {"an SVG with a width and a viewBox", svg("width='60' viewBox='0 0 30 20'"), "", 60, 20},
+      {"an SVG sized in em", svg("width='2em' height='2em' font-size='-5'"), "the SVG gives its size in em or ex"},
+      {"an SVG whose viewBox number is longer than the loader reads",
+       svg("viewBox='0 0 40 " + std::string(70, '0') + "6'"), "the SVG gives no size"},
+      {"an SVG with a NUL byte, where the loader stops", std::string("<?xml \0?>", 10) + svg("width='8' height='8'"),
+       "the SVG holds a NUL byte"},
+      {"an SVG whose only <svg> is in a comment", "<!-- <svg width='8' height='8'> -->", "the SVG has no <svg> element"},
+      {"an SVG of a huge number", svg("width='8' height='8'", "<path d='M0 0 L1e400 0'/>"), "larger than any drawing needs"},
+      {"an SVG of a tiny viewBox", svg("width='8' height='8' viewBox='0 0 1e-9 1e-9'"), "viewBox of 1e-09 × 1e-09 is too small"},
+      {"an SVG giving its width twice", svg("width='8' height='8' width='9000'"), "gives its width twice"},
+      {"an SVG whose viewBox stops short", svg("viewBox='499' width='8' height='8'"), "viewBox is not four numbers"},
+      {"an SVG of 1000 points", svg("width='64' height='64'", zigzag(1000)), "", 64, 64},
+      {"the dashed wire", svg("width='400' height='60' viewBox='0 0 400 60'",
+                              "<path d='M0 30 L400 30' stroke='#7b8499' stroke-width='8' stroke-dasharray='26 14'/>"),
+       "", 400, 60},
+      {"neither", "GIF89a\x01\0\x01\0", "neither a PNG nor an SVG picture"},
+  };
+  for (const Case& c : cases) {
+    const auto file = dataDir.path() / "picture";
+    WriteFile(file, c.bytes);
+    LogCapture log;
+    TexturePtr t = Textures::LoadFile(file);
+    if (*c.reason == '\0') {
+      ASSERT_TRUE(t) << c.what << ": " << (log.lines().empty() ? "" : log.lines().back().text);
+      EXPECT_EQ(t->width(), c.width) << c.what;
+      EXPECT_EQ(t->height(), c.height) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(t) << c.what;
+    ASSERT_EQ(log.Count(LogLevel::Error), 1) << c.what;
+    EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << c.what << ": " << log.lines().back().text;
+    // The same bytes from memory say the same.
+    Texture2D fromMemory(2, 3);
+    LogCapture again;
+    EXPECT_FALSE(fromMemory.LoadImage({reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()})) << c.what;
+    EXPECT_TRUE(again.Contains(c.reason, LogLevel::Error)) << c.what;
+    EXPECT_EQ(fromMemory.width(), 2) << c.what;
+  }
+}
+
 TEST(TextureTest, ImpossibleSizesMakeOnePixelWithAnErrorLine) {
   for (auto [w, h] : {std::pair{0, 4}, std::pair{-3, -3}, std::pair{100000, 100000}}) {
     LogCapture log;

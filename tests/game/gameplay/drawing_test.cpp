@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -153,6 +156,12 @@ TEST_F(DrawingTest, StrokeIntoABallAnObstacleOrAStrokeStopsThere) {
     EXPECT_NE(stroke->GetComponent<RigidBody2D>(), nullptr) << c.name;
     EXPECT_TRUE(g.stopHolding) << c.name;
     EXPECT_LT(g.listPoint.back().x, 0.0f) << c.name << ": the stroke ends before the contact";
+    // The blocked point, as the drawing step took it from the pointer, left the stroke's
+    // points too.
+    auto taken = [](Vector2 world) { return Vector2(Camera::main()->ScreenToWorldPoint(Vector3(WorldToScreen(world)))); };
+    auto last = std::find_if(c.path.begin(), c.path.end(), [&](Vector2 w) { return taken(w) == g.listPoint.back(); });
+    ASSERT_TRUE(last != c.path.end() && last + 1 != c.path.end()) << c.name;
+    EXPECT_FALSE(g.listPoint.Contains(taken(*(last + 1)))) << c.name;
     EXPECT_EQ(Segments(stroke), static_cast<int>(g.listPoint.size()) - 1) << c.name;
     EXPECT_EQ(stroke->GetComponent<LineRenderer>()->positionCount(), static_cast<int>(g.listPoint.size()));
     EXPECT_FALSE(g.pinkBallRigid->isKinematic()) << c.name << ": a blocked stroke releases the balls";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -44,14 +45,14 @@ TEST_F(LevelDataTest, EveryFieldIsReadFromItsOwnKey) {
     "pinkBallPosition": {"x": 1.5, "y": 2.5},
     "blueBallPosition": {"x": 3.5, "y": 4.5},
     "hintData": {"position": {"x": 5.5, "y": 6.5},
-                 "rotation": {"x": 0.01, "y": 0.02, "z": 0.03, "w": 0.04},
+                 "rotation": {"x": 0.090909094, "y": 0.18181819, "z": 0.36363637, "w": 0.90909094},
                  "scale": {"x": 7.5, "y": 8.5}},
     "listObstacleData": [
       {"id": "Conveyor", "position": {"x": 9.5, "y": 10.5},
-       "rotation": {"x": 0.05, "y": 0.06, "z": 0.07, "w": 0.08},
+       "rotation": {"x": 0.22222222, "y": 0.44444445, "z": 0.55555558, "w": 0.66666669},
        "scale": {"x": 11.5, "y": 12.5}, "rotateDirection": 1, "rotatingSpeed": 120},
       {"id": "Wall", "position": {"x": 13.5, "y": 14.5},
-       "rotation": {"x": 0.09, "y": 0.10, "z": 0.11, "w": 0.12},
+       "rotation": {"x": 0.035294119, "y": 0.047058824, "z": 0.14117648, "w": 0.98823529},
        "scale": {"x": 15.5, "y": 16.5}, "rotateDirection": 0, "rotatingSpeed": 17.5}
     ]
   })";
@@ -61,20 +62,20 @@ TEST_F(LevelDataTest, EveryFieldIsReadFromItsOwnKey) {
   EXPECT_EQ(level->pinkBallPosition, (engine::Vector2{1.5f, 2.5f}));
   EXPECT_EQ(level->blueBallPosition, (engine::Vector2{3.5f, 4.5f}));
   EXPECT_EQ(level->hintData.position, (engine::Vector2{5.5f, 6.5f}));
-  EXPECT_EQ(level->hintData.rotation, (engine::Quaternion{0.01f, 0.02f, 0.03f, 0.04f}));
+  EXPECT_EQ(level->hintData.rotation, (engine::Quaternion{0.090909094f, 0.18181819f, 0.36363637f, 0.90909094f}));
   EXPECT_EQ(level->hintData.scale, (engine::Vector2{7.5f, 8.5f}));
   ASSERT_EQ(level->listObstacleData.size(), 2u);
   const ObstacleData& a = level->listObstacleData[0];
   EXPECT_EQ(a.id, "Conveyor");
   EXPECT_EQ(a.position, (engine::Vector2{9.5f, 10.5f}));
-  EXPECT_EQ(a.rotation, (engine::Quaternion{0.05f, 0.06f, 0.07f, 0.08f}));
+  EXPECT_EQ(a.rotation, (engine::Quaternion{0.22222222f, 0.44444445f, 0.55555558f, 0.66666669f}));
   EXPECT_EQ(a.scale, (engine::Vector2{11.5f, 12.5f}));
   EXPECT_EQ(a.rotateDirection, RotateDirection::Left);
   EXPECT_EQ(a.rotatingSpeed, 120.0f);
   const ObstacleData& b = level->listObstacleData[1];
   EXPECT_EQ(b.id, "Wall");
   EXPECT_EQ(b.position, (engine::Vector2{13.5f, 14.5f}));
-  EXPECT_EQ(b.rotation, (engine::Quaternion{0.09f, 0.10f, 0.11f, 0.12f}));
+  EXPECT_EQ(b.rotation, (engine::Quaternion{0.035294119f, 0.047058824f, 0.14117648f, 0.98823529f}));
   EXPECT_EQ(b.scale, (engine::Vector2{15.5f, 16.5f}));
   EXPECT_EQ(b.rotateDirection, RotateDirection::Right);
   EXPECT_EQ(b.rotatingSpeed, 17.5f);
@@ -205,16 +206,16 @@ TEST_F(LevelDataTest, WrittenLineHasTheFieldsInOrderWithoutSpaces) {
 }
 
 TEST_F(LevelDataTest, WriteThenReadKeepsEveryFieldBitForBit) {
-  const float awkward[] = {0.1f, 1.0f / 3.0f, -0.0f, 1e-7f, 123456.789f, 1e-40f /* subnormal */,
-                           3.4028235e38f, -7.0f, 16777217.0f, 0.30000001f};
+  const float awkward[] = {0.1f, 1.0f / 3.0f, -0.0f, 1e-7f, 999.999f, 1e-40f /* subnormal */,
+                           1000.0f, -7.0f, 0.001f, 0.30000001f};
   LevelData level;
   level.levelNumber = 12;
   level.pinkBallPosition = {awkward[0], awkward[1]};
   level.blueBallPosition = {awkward[2], awkward[3]};
-  level.hintData = {{awkward[4], awkward[5]}, {awkward[6], awkward[7], awkward[8], awkward[9]}, {awkward[1], awkward[0]}};
+  level.hintData = {{awkward[4], awkward[5]}, {0.5f, -0.5f, 0.5f, 0.5f}, {awkward[1], awkward[0]}};
   level.listObstacleData.push_back({"Wall (thin)", {awkward[5], awkward[4]}, {0, 0, 0.38268343f, 0.9238795f},
                                     {awkward[9], awkward[8]}, RotateDirection::Right, awkward[1]});
-  level.listObstacleData.push_back({"Conveyor", {-3, 4}, {}, {1, 1}, RotateDirection::Left, 95.5f});
+  level.listObstacleData.push_back({"Conveyor", {-3, 4}, {}, {-awkward[6], 1}, RotateDirection::Left, -awkward[6]});
   level.listObstacleData.push_back(level.listObstacleData[0]);  // the same template twice
 
   const std::string line = *LevelRecords::ToJson(level);
@@ -240,19 +241,27 @@ TEST_F(LevelDataTest, WriteThenReadKeepsEveryFieldBitForBit) {
   EXPECT_EQ(all[1], other);
 }
 
-// Spread over the whole float range: whatever the bits, the written text reads back to them.
-TEST_F(LevelDataTest, AnyFiniteFloatRoundTrips) {
+// Spread over the whole range a field allows: whatever the bits, the written text reads
+// back to them.
+TEST_F(LevelDataTest, AnyFloatInRangeRoundTrips) {
   std::mt19937 rng(1234);
-  auto next = [&] {
+  auto next = [&](float limit) {
     for (;;)
-      if (float f = std::bit_cast<float>(static_cast<uint32_t>(rng())); std::isfinite(f)) return f;
+      if (float f = std::bit_cast<float>(static_cast<uint32_t>(rng())); std::fabs(f) <= limit) return f;
+  };
+  // A unit rotation made in double is unit to float precision, so it is kept as written.
+  auto rotation = [&] {
+    const double x = next(1), y = next(1), z = next(1), w = next(1);
+    const double n = std::sqrt(x * x + y * y + z * z + w * w);
+    return engine::Quaternion{static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n),
+                              static_cast<float>(w / n)};
   };
   LevelData level;
   for (int i = 0; i < 3000; ++i)
     level.listObstacleData.push_back(
-        {"x", {next(), next()}, {next(), next(), next(), next()}, {1, 1}, RotateDirection::Right, next()});
+        {"x", {next(1000), next(1000)}, rotation(), {1, 1}, RotateDirection::Right, next(1000)});
   auto back = LevelRecords::Parse(*LevelRecords::ToJson(level));
-  ASSERT_TRUE(back);
+  ASSERT_TRUE(back) << back.error();
   ASSERT_EQ(back->listObstacleData.size(), level.listObstacleData.size());
   for (size_t i = 0; i < level.listObstacleData.size(); ++i) {
     const ObstacleData& a = level.listObstacleData[i];
@@ -260,6 +269,83 @@ TEST_F(LevelDataTest, AnyFiniteFloatRoundTrips) {
     const float wrote[] = {a.position.x, a.position.y, a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w, a.rotatingSpeed};
     const float read[] = {b.position.x, b.position.y, b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w, b.rotatingSpeed};
     for (int k = 0; k < 7; ++k) ASSERT_TRUE(SameBits(wrote[k], read[k])) << wrote[k] << " read as " << read[k];
+  }
+}
+
+// Finite values far out of scale abort the physics engine, so the reader refuses the whole
+// record with the field and the range; values at the very edge still read.
+TEST_F(LevelDataTest, ValuesOutsideTheirRangesRefuseTheRecord) {
+  struct Case {
+    const char* what;
+    std::string obstacle;  // the obstacle object, or empty
+    std::string level;     // more members of the level object
+    const char* reason;    // empty: the record reads
+  };
+  const Case cases[] = {
+      {"everything at its limits",
+       R"({"id":"Wheel","position":{"x":1000,"y":-1000},"scale":{"x":1000,"y":-0.001},"rotatingSpeed":-1000})",
+       R"("pinkBallPosition":{"x":-1000,"y":1000},"hintData":{"scale":{"x":0.001,"y":-1000}},)", ""},
+      {"obstacle scale 1e30", R"({"id":"Block","scale":{"x":1e30,"y":1}})", "",
+       "\"listObstacleData[0].scale.x\" is out of range: 1e+30 (its magnitude must lie between 0.001 and 1000)"},
+      {"wheel scale 1e20", R"({"id":"Wheel","scale":{"x":1,"y":1e20}})", "", "\"listObstacleData[0].scale.y\" is out of range"},
+      {"scale just over", R"({"id":"Block","scale":{"x":1000.001,"y":1}})", "", "\"listObstacleData[0].scale.x\" is out of range"},
+      {"scale zero", R"({"id":"Block","scale":{"x":0,"y":1}})", "", "\"listObstacleData[0].scale.x\" is out of range: 0"},
+      {"scale just under", R"({"id":"Block","scale":{"x":1,"y":-0.00099}})", "", "\"listObstacleData[0].scale.y\" is out of range"},
+      {"position far out", R"({"id":"Block","position":{"x":0,"y":-3e6}})", "",
+       "\"listObstacleData[0].position.y\" is out of range: -3000000 (at most 1000 either way)"},
+      {"ball far out", "", R"("blueBallPosition":{"x":1000.5,"y":0},)", "\"blueBallPosition.x\" is out of range"},
+      {"hint far out", "", R"("hintData":{"position":{"x":0,"y":1e9}},)", "\"hintData.position.y\" is out of range"},
+      {"hint scale zero", "", R"("hintData":{"scale":{"x":1,"y":0}},)", "\"hintData.scale.y\" is out of range"},
+      {"conveyor too fast", R"({"id":"Conveyor","rotatingSpeed":1e12})", "",
+       "\"listObstacleData[0].rotatingSpeed\" is out of range: 1000000000000 (at most 1000 either way)"},
+      {"rotation of length 2", R"({"id":"Block","rotation":{"x":0,"y":0,"z":0,"w":2}})", "",
+       "\"listObstacleData[0].rotation\" is not a rotation: its length is 2, not 1"},
+      {"rotation of length 0", R"({"id":"Block","rotation":{"x":0,"y":0,"z":0,"w":0}})", "",
+       "\"listObstacleData[0].rotation\" is not a rotation"},
+      {"rotation of huge parts", R"({"id":"Block","rotation":{"x":3e38,"y":3e38,"z":0,"w":0}})", "",
+       "\"listObstacleData[0].rotation\" is not a rotation"},
+      {"hint rotation off", "", R"("hintData":{"rotation":{"x":0,"y":0,"z":0.7,"w":0.7}},)",
+       "\"hintData.rotation\" is not a rotation"},
+  };
+  for (const Case& c : cases) {
+    const std::string record = "{\"levelNumber\":2," + c.level + "\"listObstacleData\":[" + c.obstacle + "]}";
+    auto level = LevelRecords::Parse(record);
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(level) << c.what << ": " << level.error();
+      continue;
+    }
+    ASSERT_FALSE(level) << c.what;
+    EXPECT_NE(level.error().find(c.reason), std::string::npos) << c.what << ": " << level.error();
+    // In a levels text the record is skipped with one line, and its neighbours still load.
+    LogCapture log;
+    EXPECT_EQ(Numbers(LevelRecords::ReadAll(Record(1) + ";" + record + ";" + Record(3))), (std::vector<int>{1, 3}))
+        << c.what;
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.what;
+  }
+}
+
+// A rotation a little off unit length (as hand-edited or rounded text gives) is made unit.
+TEST_F(LevelDataTest, ARotationNearUnitLengthIsNormalised) {
+  struct Case {
+    engine::Quaternion written;
+    engine::Quaternion read;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 1.0009f}, {0, 0, 0, 1}},
+      {{0, 0, 0, 0.9991f}, {0, 0, 0, 1}},
+      {{0, 0, 0.7071f, 0.7071f}, {0, 0, 0.70710677f, 0.70710677f}},
+      {{0, 0, 0.38268343f, 0.9238795f}, {0, 0, 0.38268343f, 0.9238795f}},  // unit already: kept
+  };
+  for (const Case& c : cases) {
+    LevelData level;
+    level.listObstacleData.push_back({"Block", {}, c.written, {1, 1}, RotateDirection::Right, 0});
+    auto back = LevelRecords::Parse(*LevelRecords::ToJson(level));
+    ASSERT_TRUE(back) << back.error();
+    const engine::Quaternion q = back->listObstacleData[0].rotation;
+    EXPECT_EQ(q, c.read) << q.x << " " << q.y << " " << q.z << " " << q.w;
+    // Read again, a normalised rotation stays as it is.
+    auto again = LevelRecords::Parse(*LevelRecords::ToJson(*back));
+    EXPECT_EQ(again->listObstacleData[0].rotation, q);
   }
 }
 
