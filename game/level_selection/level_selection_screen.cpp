@@ -4,7 +4,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/render/textures.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -15,6 +14,10 @@
 #include "game/level_selection/level_pack_controller.h"
 #include "game/level_selection/level_scroller.h"
 #include "game/level_selection/level_selection_ui_manager.h"
+#include "game/economy/ui_coins_panel.h"
+#include "game/scenes/scenes.h"
+#include "game/screens/screen_look.h"
+#include "game/support/localization.h"
 
 namespace nimbrel {
 
@@ -22,22 +25,17 @@ using namespace engine;
 
 namespace {
 
-// The playing field's cream, behind a picture that does not fill its frame.
-const Color kFieldColor = Color::FromBytes(253, 246, 236);
-
-constexpr Vector2 kPageSize{1080, 1180};
-constexpr Vector2 kTileSize{320, 540};
-constexpr Vector2 kTilePicture{280, 390};
-constexpr Vector2 kCardSize{640, 1000};
+constexpr Vector2 kPageSize{1080, 1110};
+constexpr Vector2 kTileSize{320, 520};
+constexpr Vector2 kTilePicture{264, 360};
+constexpr Vector2 kCardSize{620, 980};
 constexpr float kCardSpacing = 60;
-constexpr Vector2 kCardPicture{520, 700};
+constexpr Vector2 kCardPicture{520, 640};
 constexpr float kViewWidth = 1080;
 
-SpritePtr UISprite(const char* name) { return Textures::LoadSprite(std::string("Sprites/UI/") + name); }
-
-const RectOffset kPanelBorder = RectOffset::All(40);
+const RectOffset kPanelBorder = RectOffset::All(72);
 const RectOffset kFrameBorder = RectOffset::All(24);
-const RectOffset kPillBorder{34, 34, 34, 36};
+const RectOffset kPillBorder = RectOffset::All(58);
 
 void MakeUIRoot(GameObject& root, Vector2 size) {
   root.layer = LayerMask::NameToLayer("UI");
@@ -50,7 +48,7 @@ void AddPicture(GameObject& parent, Vector2 size) {
   PanelDef frame;
   frame.name = "Mask";
   frame.rect.size = size;
-  frame.color = kFieldColor;
+  frame.color = look::kCream;
   frame.raycastTarget = false;
   GameObject& mask = *CreatePanel(parent, frame)->gameObject();
   mask.AddComponent<Mask>();
@@ -66,7 +64,7 @@ void AddLabel(GameObject& parent, const char* name, Vector2 size, int fontSize) 
   PanelDef pill;
   pill.name = name;
   pill.rect.size = size;
-  pill.sprite = UISprite("pill");
+  pill.sprite = look::Sprite("pill");
   pill.border = kPillBorder;
   pill.raycastTarget = false;
   GameObject& p = *CreatePanel(parent, pill)->gameObject();
@@ -74,7 +72,7 @@ void AddLabel(GameObject& parent, const char* name, Vector2 size, int fontSize) 
   text.name = "Text";
   text.rect = RectDef::Stretch({16, 16, 4, 10});
   text.fontSize = fontSize;
-  text.color = Color::white();
+  text.color = look::kInk;
   text.wrap = false;
   text.bestFit = true;
   CreateText(p, text);
@@ -83,7 +81,7 @@ void AddLabel(GameObject& parent, const char* name, Vector2 size, int fontSize) 
 Image* AddOverlay(GameObject& parent, const char* name, const char* sprite, RectDef rect) {
   ImageDef def;
   def.name = name;
-  def.sprite = UISprite(sprite);
+  def.sprite = look::Sprite(sprite);
   def.rect = rect;
   def.layout.ignoreLayout = true;
   def.preserveAspect = true;
@@ -97,7 +95,7 @@ void AddLock(GameObject& card, RectDef padlock) {
   veil.name = "Lock";
   veil.rect = RectDef::Stretch();
   veil.layout.ignoreLayout = true;
-  veil.sprite = UISprite("panel");
+  veil.sprite = look::Sprite("panel");
   veil.border = kPanelBorder;
   veil.color = {1, 1, 1, 0.45f};
   veil.raycastTarget = false;
@@ -108,7 +106,7 @@ void AddLock(GameObject& card, RectDef padlock) {
 Button* MakeCard(GameObject& root, Vector2 size, float padding, float spacing) {
   MakeUIRoot(root, size);
   auto* bg = root.AddComponent<Image>();
-  bg->sprite = UISprite("panel");
+  bg->sprite = look::Sprite("panel");
   bg->border = kPanelBorder;
   bg->type = Image::Type::Sliced;
   auto* column = root.AddComponent<VerticalLayoutGroup>();
@@ -123,13 +121,13 @@ Button* MakeCard(GameObject& root, Vector2 size, float padding, float spacing) {
 
 void BuildLevelButton(GameObject& page, int index) {
   GameObject* tile = Canvas::CreateChild(page, "Level" + std::to_string(index + 1), kTileSize);
-  Button* button = MakeCard(*tile, kTileSize, 20, 18);
+  Button* button = MakeCard(*tile, kTileSize, 28, 16);
   auto* controller = tile->AddComponent<LevelButtonController>();
   button->onClick.Subscribe(controller, &LevelButtonController::HandleOnClick);
   AddPicture(*tile, kTilePicture);
-  AddLabel(*tile, "Number", {200, 92}, 56);
+  AddLabel(*tile, "Number", {200, 96}, 56);
   // Over the middle of the picture, and on its upper right corner.
-  AddLock(*tile, RectDef::At({0.5f, 1}, {0, -20 - kTilePicture.y / 2 + 70}, {120, 140}));
+  AddLock(*tile, RectDef::At({0.5f, 1}, {0, -28 - kTilePicture.y / 2 + 70}, {120, 140}));
   AddOverlay(*tile, "imgSolved", "solved", RectDef::At({1, 1}, {8, 8}, {96, 96}))->gameObject()->SetActive(false);
 }
 
@@ -169,22 +167,15 @@ PagedView CreatePagedView(GameObject& parent, const char* name, RectOffset inset
   return v;
 }
 
-Button* CreateRoundButton(GameObject& parent, const char* name, const char* background, const char* icon, float size) {
-  ButtonDef def = DefaultButtonDef();
+Button* CreateRoundButton(GameObject& parent, const char* name, look::Tone tone, const char* icon, float size) {
+  look::IconButtonDef def;
   def.name = name;
-  def.label.clear();
+  def.tone = tone;
+  def.icon = icon;
+  def.iconSize = size * 0.5f;
   def.rect.size = {size, size};
-  def.color = Color::white();
-  def.sprite = UISprite(background);
-  Button* button = CreateButton(parent, def);
-  ImageDef glyph;
-  glyph.name = "Icon";
-  glyph.rect = RectDef::Stretch({size * 0.24f, size * 0.24f, size * 0.2f, size * 0.28f});
-  glyph.sprite = UISprite(icon);
-  glyph.preserveAspect = true;
-  glyph.raycastTarget = false;
-  CreateImage(*button->gameObject(), glyph);
-  return button;
+  def.layout.preferredSize = {size, size};
+  return look::CreateIconButton(parent, def);
 }
 
 }  // namespace
@@ -210,12 +201,12 @@ Prefab LevelPackTemplate() {
             PanelDef frame;
             frame.name = "MainImg";
             frame.rect.size = kCardPicture + Vector2{24, 24};
-            frame.sprite = UISprite("frame");
+            frame.sprite = look::Sprite("frame");
             frame.border = kFrameBorder;
             frame.raycastTarget = false;
             GameObject& main = *CreatePanel(root, frame)->gameObject();
             AddPicture(main, kCardPicture);
-            AddLabel(root, "Range", {400, 140}, 80);
+            AddLabel(root, "Range", {400, 136}, 76);
             AddLock(root, RectDef::At({0.5f, 1}, {0, -40 - (kCardPicture.y + 24) / 2 + 120}, {200, 240}));
           }};
 }
@@ -223,46 +214,48 @@ Prefab LevelPackTemplate() {
 void BuildLevelScene(Scene&) {
   Canvas* canvas = Canvas::Create("LevelCanvas");
   GameObject& root = *canvas->gameObject();
+  look::CreateBackground(root);
+  // The balance where the main menu has it.
+  CreateCoinsPanel(root, RectDef::At({0, 1}, {40, -48}, {1000, 120}));
 
-  ImageDef background;
-  background.name = "Background";
-  background.rect = RectDef::Stretch();
-  background.sprite = Textures::LoadSprite("Sprites/background");
-  background.color = background.sprite ? Color::white() : kFieldColor;
-  background.raycastTarget = false;
-  CreateImage(root, background);
-
-  // Top bar, the two views, the bottom bar; the banner keeps the bottom strip.
+  // Under the balance: the title row, the two views, the bottom buttons; the banner keeps
+  // the bottom strip.
   GroupDef columnDef;
-  columnDef.padding = {0, 0, 50, 190};
-  columnDef.spacing = 20;
+  columnDef.padding = {0, 0, 190, 160};
+  columnDef.spacing = 16;
   columnDef.childAlignment = TextAnchor::UpperCenter;
   columnDef.expandWidth = true;
   GameObject& column = *CreateColumn(root, columnDef, RectDef::Stretch())->gameObject();
 
-  GroupDef barDef;
-  barDef.padding = {40, 40, 0, 0};
-  barDef.spacing = 40;
-  barDef.childAlignment = TextAnchor::MiddleLeft;
-  barDef.controlWidth = barDef.controlHeight = false;
-  GameObject& topBar = *CreateRow(column, barDef, {}, {.preferredSize = {1080, 150}})->gameObject();
-  Button* back = CreateRoundButton(topBar, "BackButton", "button_round_pink", "icon_back", 140);
+  GameObject* titleRow = Canvas::CreateChild(column, "TitleRow");
+  AddLayoutOverride(*titleRow, {.preferredSize = {1080, 140}});
+  Button* back = CreateRoundButton(*titleRow, "BackButton", look::Tone::Pink, "icon_back", 130);
+  RectTransform::Of(*back->gameObject()).Set({0, 0.5f}, {0, 0.5f}, {40, 0}, {130, 130});
+  TextDef title;
+  title.name = "Title";
+  title.rect = RectDef::Stretch({200, 200, 0, 0});
+  title.text = L("Levels");
+  title.fontSize = 72;
+  title.color = look::kInk;
+  title.wrap = false;
+  title.bestFit = true;
+  CreateText(*titleRow, title);
 
   GameObject* views = Canvas::CreateChild(column, "Views");
   AddLayoutOverride(*views, {.preferredSize = {1080, 100}, .flexibleSize = {1, 1}});
-
   PagedView packs = CreatePagedView(*views, "LevelPackScrollview", {}, kCardSize, kCardSpacing);
-  PagedView levels = CreatePagedView(*views, "LevelDetailScrollview", {0, 0, 150, 0}, kPageSize, 0);
-  Button* toPacks = CreateRoundButton(*levels.root, "SwitchButton", "button_round_blue", "icon_packs", 130);
-  RectTransform::Of(*toPacks->gameObject()).Set({0.5f, 1}, {0.5f, 1}, {0, -10}, {130, 130});
+  PagedView levels = CreatePagedView(*views, "LevelDetailScrollview", {}, kPageSize, 0);
+  // Back to the packs, on the title row's right while the level view shows.
+  Button* toPacks = CreateRoundButton(*levels.root, "SwitchButton", look::Tone::Blue, "icon_packs", 130);
+  RectTransform::Of(*toPacks->gameObject()).Set({1, 1}, {1, 0}, {-40, 5}, {130, 130});
 
-  GroupDef bottomDef = barDef;
-  bottomDef.childAlignment = TextAnchor::MiddleCenter;
-  bottomDef.spacing = 70;
-  GameObject& bottomBar = *CreateRow(column, bottomDef, {}, {.preferredSize = {1080, 170}})->gameObject();
-  Button* store = CreateRoundButton(bottomBar, "StoreButton", "button_round_tan", "icon_store", 160);
-  Button* settings = CreateRoundButton(bottomBar, "SettingButton", "button_round_blue", "icon_settings", 160);
-  Button* exchange = CreateRoundButton(bottomBar, "ExchangeButton", "button_round_green", "icon_exchange", 160);
+  GroupDef rowDef;
+  rowDef.spacing = 20;
+  rowDef.childAlignment = TextAnchor::UpperCenter;
+  GameObject& bottomBar = *CreateRow(column, rowDef, {}, {.preferredSize = {1080, 270}})->gameObject();
+  Button* store = look::CreateCaptionedButton(bottomBar, "Store", look::Tone::Gold, "icon_store", L("Store"));
+  Button* settings = look::CreateCaptionedButton(bottomBar, "Settings", look::Tone::Blue, "icon_settings", L("Settings"));
+  Button* exchange = look::CreateCaptionedButton(bottomBar, "Exchange", look::Tone::Green, "icon_exchange", L("Exchange"));
 
   // The pages are built on the scroller's first frame; the screen then hides the level view.
   GameObject* logic = GameObject::Create("LevelSelection");

@@ -13,8 +13,6 @@ class Scene;
 
 namespace nimbrel {
 
-inline constexpr const char* kLevelScene = "LevelScene";
-
 // One page of the level view: six level buttons.
 engine::Prefab LevelPageTemplate();
 // One card of the pack view.

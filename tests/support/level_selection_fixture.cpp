@@ -36,10 +36,9 @@ LevelSelectionTest::LevelSelectionTest() {
   auto renderer = RenderSystem::CreateHeadless();
   renderer->drawScreen = false;  // a test that wants a picture renders one itself
   engineInstance->AddSystem(std::move(renderer));
-  RegisterGameScenes();
   resources = dataDir.path() / "Resources";
   std::filesystem::create_directories(resources / "Json");
-  for (const char* folder : {"Sprites", "Sounds"})
+  for (const char* folder : {"Sprites", "Sounds", "Localization"})
     std::filesystem::create_directory_symlink(kRealResources / folder, resources / folder);
   std::filesystem::create_symlink(kRealResources / "Json/DesktopSdk.json", resources / "Json/DesktopSdk.json");
   Resources::SetRoot(resources);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The level selection screen on the real engine, headless: the persistent components, then
-// "LevelScene" over a levels text the test writes (levels 1 ... N), with the game's pictures
-// and sounds. Taps and drags are given in screen units, frame by frame, each frame with its
+// The level selection screen on the real engine, headless, as the screens' tests have it:
+// the persistent components (the screen manager and the ads among them), then "LevelScene"
+// over a levels text the test writes (levels 1 ... N), with the game's pictures, sounds and
+// texts. Taps and drags are given in screen units, frame by frame, each frame with its
 // own dt when the test needs slow movements.
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace engine {
 class GameObject;
@@ -26,7 +27,7 @@ class LevelSelectionUIManager;
 
 namespace nimbrel::testing {
 
-class LevelSelectionTest : public EngineTest {
+class LevelSelectionTest : public ScreensTest {
  protected:
   struct Step {
     engine::PointerFrame pointer;
@@ -48,6 +49,7 @@ class LevelSelectionTest : public EngineTest {
   void OpenScreen();
 
   void Run(const std::vector<Step>& steps);
+  using ScreensTest::Tap;
   void Tap(const engine::GameObject& target);
   // A drag that moves the content by exactly `dx` once it has begun: press at `from`, cross
   // the drag threshold in one frame, then `frames` frames of `dt` each to the end, and the

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/ads/ad_handler.h"
+#include "game/screens/ui_dialog.h"
+#include "game/screens/ui_manager.h"
 #include "game/sdk/sdk_trace.h"
 #include "game/gameplay/game_manager.h"
 #include "game/level_selection/better_scrollview.h"
@@ -41,7 +44,13 @@ class SelectionScreenTest : public LevelSelectionTest {
     Tap(packCard(card));
     ASSERT_TRUE(screen().levelViewShown());
   }
-  static std::string ActiveScene() { return SceneManager::GetActiveScene().name; }
+  // Frames from now until the loading overlay goes; it must be up already.
+  int OverlayFrames() {
+    EXPECT_TRUE(LoadingShown());
+    int frames = 0;
+    for (; LoadingShown() && frames < 600; ++frames) Frame();
+    return frames;
+  }
 };
 
 TEST_F(SelectionScreenTest, TheScreenOpensOnThePackViewAndShowsTheBanner) {
@@ -53,16 +62,19 @@ TEST_F(SelectionScreenTest, TheScreenOpensOnThePackViewAndShowsTheBanner) {
   EXPECT_NE(std::find(trace.begin(), trace.end(), "ad BannerAd ShowAd()"), trace.end());
 }
 
-TEST_F(SelectionScreenTest, ScreenActionsAskForAnInterstitialHalfASecondLater) {
+TEST_F(SelectionScreenTest, TheBottomButtonsOpenTheirDialogsAndActionsAskForAnInterstitial) {
+  using D = UIManager::DIALOG;
   struct Case {
     const char* name;
     void (LevelSelectionUIManager::*action)();
     bool showAd;
+    const char* button = nullptr;  // the control that does it
+    std::optional<D> dialog = {};
   };
   const std::vector<Case> cases{
-      {"OpenStore", &LevelSelectionUIManager::OpenStore, true},
-      {"OpenSetting", &LevelSelectionUIManager::OpenSetting, true},
-      {"OpenExchange", &LevelSelectionUIManager::OpenExchange, true},
+      {"OpenStore", &LevelSelectionUIManager::OpenStore, true, "StoreButton", D::STORE},
+      {"OpenSetting", &LevelSelectionUIManager::OpenSetting, true, "SettingsButton", D::SETTING},
+      {"OpenExchange", &LevelSelectionUIManager::OpenExchange, true, "ExchangeButton", D::EXCHANGE},
       {"BackToChapterMenu", &LevelSelectionUIManager::BackToChapterMenu, true},
       {"BackToMainMenu", &LevelSelectionUIManager::BackToMainMenu, true},
       {"HandleSwitchButton", &LevelSelectionUIManager::HandleSwitchButton, false},
@@ -73,12 +85,20 @@ TEST_F(SelectionScreenTest, ScreenActionsAskForAnInterstitialHalfASecondLater) {
     Open(0);
     ASSERT_NE(AdHandler::Instance.Get(), nullptr);
     AdHandler::Instance->CancelInvoke();
-    (screen().*c.action)();
+    if (c.button) Tap(c.button);
+    else (screen().*c.action)();
     EXPECT_EQ(AdHandler::Instance->IsInvoking("ShowAd"), c.showAd);
+    if (c.dialog) {
+      UIDialog* shown = UIManager::Instance->currentDialog.Get();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown, UIManager::Instance->GetDialog(*c.dialog));
+      EXPECT_TRUE(shown->gameObject()->activeInHierarchy());
+      UIManager::Instance->HideDialog(*c.dialog);
+    }
     if (!c.showAd) continue;
-    Frames(29);
+    RunSeconds(0.45);
     EXPECT_TRUE(AdHandler::Instance->IsInvoking("ShowAd"));
-    Frames(2);
+    RunSeconds(0.1);
     EXPECT_FALSE(AdHandler::Instance->IsInvoking("ShowAd"));
   }
 }
@@ -95,7 +115,9 @@ TEST_F(SelectionScreenTest, ALevelButtonStartsItsLevelAndRemembersItsPack) {
     EXPECT_EQ(GameManager::levelLoaded, c.level);
     EXPECT_EQ(LevelScroller::levelSnapped, c.levelSnapped);
     EXPECT_TRUE(AdHandler::Instance->IsInvoking("ShowAd"));
-    Frame();
+    // Under the loading overlay, up from the tap for the load and a tenth of a second
+    // (6 frames, the first of them the tap's last).
+    EXPECT_EQ(OverlayFrames(), 5);
     EXPECT_EQ(ActiveScene(), "GameScene");
     LevelScroller::levelSnapped = 1;
   }
@@ -136,15 +158,16 @@ TEST_F(SelectionScreenTest, BackGoesFromTheLevelsToThePacksThenToTheMainMenu) {
     Open(0);
     OpenPackOf(1);
     auto back = [&] {
-      if (c.key) Run({{{false, {0, 0}, true}}, {{false, {0, 0}}}});
+      if (c.key) PressBack();
       else Tap(*Find("BackButton"));
     };
     back();
     EXPECT_TRUE(screen().packViewShown());
     EXPECT_FALSE(screen().levelViewShown());
+    EXPECT_FALSE(LoadingShown());
     EXPECT_EQ(ActiveScene(), "LevelScene");
     back();
-    Frame();
+    EXPECT_EQ(OverlayFrames(), 29);  // half a second: 30 frames, the first within the tap
     EXPECT_EQ(ActiveScene(), "MainScene");
   }
 }
