@@ -7,6 +7,7 @@
 #include "game/ads/ad_handler.h"
 #include "game/ads/ads_controller.h"
 #include "game/screens/ui_manager.h"
+#include "game/screens/ui_store.h"
 #include "game/support/sound_manager.h"
 #include "game/support/utilities.h"
 
@@ -44,9 +45,11 @@ void ShowBanner() {
   if (AdsController* ads = AdsController::Instance.Get()) ads->ShowBanner();
 }
 
-// FIXME: select the store's characters tab first (UIStore::SelectCharacter); the store
-// dialog has no tabs yet.
-void OpenStoreOnCharacters() { ShowDialog(UIManager::DIALOG::STORE); }
+void OpenStoreOnCharacters() {
+  if (UIManager* screens = UIManager::Instance.Get())
+    if (auto* store = dynamic_cast<UIStore*>(screens->GetDialog(UIManager::DIALOG::STORE))) store->SelectCharacter();
+  ShowDialog(UIManager::DIALOG::STORE);
+}
 void OpenSettings() { ShowDialog(UIManager::DIALOG::SETTING); }
 void OpenExchange() { ShowDialog(UIManager::DIALOG::EXCHANGE); }
 

@@ -14,6 +14,7 @@
 #include "game/ads/ad_handler.h"
 #include "game/screens/ui_dialog.h"
 #include "game/screens/ui_manager.h"
+#include "game/screens/ui_store.h"
 #include "game/sdk/sdk_trace.h"
 #include "game/gameplay/game_manager.h"
 #include "game/level_selection/better_scrollview.h"
@@ -85,6 +86,10 @@ TEST_F(SelectionScreenTest, TheBottomButtonsOpenTheirDialogsAndActionsAskForAnIn
     Open(0);
     ASSERT_NE(AdHandler::Instance.Get(), nullptr);
     AdHandler::Instance->CancelInvoke();
+    // Whatever tab the store was left on, it opens on its characters.
+    auto* store = dynamic_cast<UIStore*>(UIManager::Instance->GetDialog(D::STORE));
+    ASSERT_NE(store, nullptr);
+    store->SelectColor();
     if (c.button) Tap(c.button);
     else (screen().*c.action)();
     EXPECT_EQ(AdHandler::Instance->IsInvoking("ShowAd"), c.showAd);
@@ -93,6 +98,10 @@ TEST_F(SelectionScreenTest, TheBottomButtonsOpenTheirDialogsAndActionsAskForAnIn
       ASSERT_NE(shown, nullptr);
       EXPECT_EQ(shown, UIManager::Instance->GetDialog(*c.dialog));
       EXPECT_TRUE(shown->gameObject()->activeInHierarchy());
+      if (*c.dialog == D::STORE) {
+        EXPECT_TRUE(store->CharacterPanel->activeSelf());
+        EXPECT_FALSE(store->ColorPanel->activeSelf());
+      }
       UIManager::Instance->HideDialog(*c.dialog);
     }
     if (!c.showAd) continue;
