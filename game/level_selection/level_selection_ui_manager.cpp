@@ -28,7 +28,12 @@ void LevelSelectionUIManager::Start() {
 }
 
 void LevelSelectionUIManager::Update() {
-  if (Input::GetKeyUp(KeyCode::Escape)) OnExit();
+  if (!Input::GetKeyUp(KeyCode::Escape)) return;
+  // A press while the screen is already leaving would load the next scene a second time;
+  // one over a dialog means that dialog.
+  if (levelselection::Leaving()) return;
+  if (levelselection::CloseOpenDialog()) return;
+  OnExit();
 }
 
 bool LevelSelectionUIManager::levelViewShown() const { return Shown(levelDetailScrollview); }
