@@ -21,6 +21,7 @@
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/main_menu_handler.h"
 #include "game/screens/persistent_screens.h"
+#include "game/screens/restart_level_button.h"
 #include "game/screens/screen_look.h"
 #include "game/screens/start_up_screens.h"
 #include "game/screens/ui_manager.h"
@@ -96,6 +97,10 @@ void BuildMainScene(Scene&) { CreateMainMenu(); }
 void AddGameSceneControls() {
   GameObject& canvas = *Canvas::Create("GameControls")->gameObject();
   canvas.AddComponent<AndroidBackButtonHandler>();
+  GroupDef rowDef = DefaultGroupDef();
+  rowDef.spacing = 16;
+  rowDef.childAlignment = TextAnchor::MiddleLeft;
+  GameObject& row = *CreateRow(canvas, rowDef, RectDef::At({0, 1}, {30, -30}, {420, 120}))->gameObject();
   look::IconButtonDef home;
   home.name = "Home";
   home.tone = look::Tone::Blue;
@@ -103,11 +108,13 @@ void AddGameSceneControls() {
   home.iconSize = 64;
   home.label = L("Menu");
   home.fontSize = 44;
-  home.rect = RectDef::At({0, 1}, {30, -30}, {280, 120});
-  look::CreateIconButton(canvas, home)->onClick.Subscribe(&canvas, [] {
+  home.rect.size = {280, 120};
+  home.layout.preferredSize = {280, 120};
+  look::CreateIconButton(row, home)->onClick.Subscribe(&canvas, [] {
     if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
     if (UIManager::Instance) UIManager::Instance->LoadScene(kMainScene, 0.1f);
   });
+  CreateRestartLevelButton(row, 120);
 }
 
 void BuildGameScene(Scene&) {
