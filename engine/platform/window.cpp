@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/detail/sdl_input_source.h"
+#include "engine/platform/window_placement.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 
@@ -213,12 +214,13 @@ int RunWindowed(const WindowOptions& options) {
   }
   SDL_Window* window =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window) {
     Debug::LogError("Cannot open the window: {}", SDL_GetError());
     SDL_Quit();
     return 1;
   }
+  WindowPlacement::Open(window, options.width, options.height);
   int rc = 0;
   {
     Engine engine;
@@ -258,6 +260,7 @@ int RunWindowed(const WindowOptions& options) {
     Application::NotifyQuit();
     if (options.onEnd) options.onEnd(engine);
   }
+  WindowPlacement::Remember(window);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return rc;
