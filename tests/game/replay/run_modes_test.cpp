@@ -102,6 +102,58 @@ TEST_F(RunModesTest, ReplayOutcomesSayWhatHappened) {
   EXPECT_TRUE(Contains(RunCommand(Program(lost)).output, "frame 0: GameEnded isWin=false"));
 }
 
+// A mistake on the command line exits non-zero with one line saying what is wrong, before
+// anything opens or touches the saved game.
+TEST_F(RunModesTest, CommandLineMistakesExitWithOneLineSayingWhatIsWrong) {
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a scene that does not exist", "--headless --scene Nowhere", "error: --scene Nowhere is not a scene of the game\n"},
+      {"a level that does not exist", "--headless --level 99",
+       "error: level 99 does not exist; the game has levels 1\u20132\n"},
+      {"the same in the window", "--level 3", "error: level 3 does not exist; the game has levels 1\u20132\n"},
+      {"level 0", "--headless --level 0", "error: --level must be 1 or more\n"},
+      {"a level that is no number", "--level two", "error: --level must be a whole number, not two\n"},
+      {"a level past any int", "--level 99999999999", "error: --level is too large: 99999999999\n"},
+      {"autoplay of level 0", "--headless --autoplay 0", "error: --autoplay must be 1 or more\n"},
+      {"a negative frame count", "--headless --frames -1", "error: --frames must be 0 or more\n"},
+      {"a frame count that is no number", "--headless --frames 1e3", "error: --frames must be a whole number, not 1e3\n"},
+      {"an option with its value missing", "--headless --frames", "error: --frames: 1 required INT missing (--help lists the options)\n"},
+      {"an option the program lacks", "--headless --fly", "error: The following argument was not expected: --fly (--help lists the options)\n"},
+      {"an ads mode it lacks", "--headless --ads loud", "error: --ads: loud not in {ready,quiet,none,fail} (--help lists the options)\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunCommand(Program(c.args));
+    EXPECT_NE(run.exitCode, 0) << c.name;
+    EXPECT_EQ(run.output, c.says) << c.name;
+  }
+  EXPECT_TRUE(fs::is_empty(playerData)) << "a mistaken command touched the saved game";
+}
+
+// A run of the game prints only what it was asked for; its debug log goes to the data folder, and to
+// the terminal as well with --verbose. The run before keeps its log beside it.
+TEST_F(RunModesTest, ARunIsQuietAndKeepsItsLogInTheDataFolder) {
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  // The game's own resources: the test's levels lack the texts and settings, and say so.
+  const std::string game = "NIMBREL_DATA_DIR=" + Quoted(playerData) + " " + NIMBREL_BINARY;
+  const auto quiet = RunCommand(game + " --headless --frames 30");
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.output, "");
+  const std::string quietLog = read(playerData / "nimbrel.log");
+  EXPECT_TRUE(Contains(quietLog, "Desktop SDK: activity HideSplash\n")) << quietLog;
+
+  const auto verbose = RunCommand(game + " --headless --frames 30 --verbose");
+  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_EQ(verbose.output, read(playerData / "nimbrel.log")) << "the terminal gets the log's very lines";
+  EXPECT_EQ(read(playerData / "nimbrel.log.previous"), quietLog);
+}
+
 // Replays and autoplay play on a fresh folder of their own; --data-dir gives them one. The
 // player's saved game is never touched by them, and a second copy of the game on the same
 // folder refuses to run beside the first.
