@@ -32,6 +32,16 @@ constexpr const char* kAlreadyRunning = "Nimbrel is already running with this da
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// Waits (two minutes at most) until `file` holds a line with `text`.
+bool AwaitLine(const fs::path& file, const std::string& text) {
+  for (int i = 0; i < 6000; ++i) {
+    std::ifstream in(file);
+    if (Contains(std::string((std::istreambuf_iterator<char>(in)), {}), text)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // The program with levels of the test's own: level 1 has its pink ball far off the screen,
@@ -197,22 +207,28 @@ TEST_F(RunModesTest, SigtermAndSigintStopEveryModeAndKeepWhatQuittingKeeps) {
   const Case cases[] = {
       {"headless frames, SIGTERM", "--headless --frames 100000000", SIGTERM, false, "stopped by signal 15"},
       {"headless frames, SIGINT", "--headless --frames 100000000", SIGINT, false, "stopped by signal 2"},
-      {"replay, SIGTERM", "--headless --replay " + Quoted(ReplayOf(2)) + " --seconds 86400", SIGTERM, false,
-       "level 2: interrupted after"},
+      {"replay, SIGTERM", "--headless --replay " + Quoted(ReplayOf(2)) + " --seconds 86400 --data-dir " + Quoted(playerData),
+       SIGTERM, false, "level 2: interrupted after"},
       {"window, SIGTERM", "--level 2 --record " + Quoted(recording), SIGTERM, true, "stopped by signal 15"},
   };
+  const fs::path log = playerData / "nimbrel.log";
   for (const Case& c : cases) {
     if (c.window && !HaveXvfb()) continue;
     const fs::path pidFile = root.path() / "pid";
     fs::remove(pidFile);
+    fs::remove(log);
     // Under xvfb-run the program is a child of the wrapper: a script writes its pid first.
     const fs::path script = root.path() / "window.sh";
     std::ofstream(script) << "echo $$ > " << Quoted(pidFile) << "\nexec env " << Program(c.args) << "\n";
     const std::string command =
         c.window ? "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a sh " + Quoted(script) : Program(c.args);
     BackgroundCommand run(command, root.path() / "out.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.window ? 3000 : 1000));
+    // The ads answer their first load a few frames in: the run is past its start, its
+    // signal handlers are set, and its frames go round. However long a loaded machine takes
+    // to get there, the signal comes after it.
+    ASSERT_TRUE(AwaitLine(log, "HandleRewardVideoLoaded event received")) << c.name << ": " << run.Output();
     if (c.window) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // frames to record
       pid_t pid = 0;
       std::ifstream(pidFile) >> pid;
       ASSERT_GT(pid, 0) << c.name << ": " << run.Output();
@@ -220,7 +236,7 @@ TEST_F(RunModesTest, SigtermAndSigintStopEveryModeAndKeepWhatQuittingKeeps) {
     } else {
       run.Signal(c.signal);
     }
-    const auto exitCode = run.WaitFor(std::chrono::seconds(20));
+    const auto exitCode = run.WaitFor(std::chrono::seconds(120));
     EXPECT_EQ(exitCode, 128 + c.signal) << c.name << ": " << run.Output();
     EXPECT_TRUE(Contains(run.Output(), c.says)) << c.name << ": " << run.Output();
     if (c.window) {
