@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/detail/sdl_input_source.h"
-#include "engine/platform/window_placement.h"
+#include "engine/platform/detail/sdl_window_placement.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 

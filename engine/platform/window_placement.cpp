@@ -1,12 +1,11 @@
 #include "engine/platform/window_placement.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/detail/sdl_window_placement.h"
 #include "engine/platform/prefs.h"
 
 namespace engine {

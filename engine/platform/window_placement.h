@@ -8,8 +8,6 @@
 #include <optional>
 #include <span>
 
-struct SDL_Window;
-
 namespace engine {
 
 // Screen coordinates, origin top left: a display's area, or a window's client area.
@@ -25,7 +23,7 @@ struct WindowBorders {
 
 namespace WindowPlacement {
 
-// The smallest client area the window keeps, of the design's shape.
+// A stored size smaller than this is not taken: the window opens at the design size.
 inline constexpr int kMinWidth = 135, kMinHeight = 240;
 
 // The client area to open: `saved` on the display under its centre, moved and shrunk as
@@ -34,12 +32,6 @@ inline constexpr int kMinWidth = 135, kMinHeight = 240;
 // display, scaled down evenly to fit. No display at all gives the design size at the origin.
 WindowRect Place(std::span<const WindowRect> usableAreas, WindowBorders borders, int designWidth,
                  int designHeight, std::optional<WindowRect> saved);
-
-// Places `window` (made hidden) by the saved placement in the preference store and shows it.
-void Open(SDL_Window* window, int designWidth, int designHeight);
-// Stores the window's size and place for the next run; a minimised, maximised or
-// fullscreen window keeps what was stored before.
-void Remember(SDL_Window* window);
 
 }  // namespace WindowPlacement
 

@@ -133,6 +133,8 @@ TEST_F(RunModesTest, CommandLineMistakesExitWithOneLineSayingWhatIsWrong) {
       {"a frame count that is no number", "--headless --frames 1e3", "error: --frames must be a whole number, not 1e3\n"},
       {"an option with its value missing", "--headless --frames", "error: --frames: 1 required INT missing (--help lists the options)\n"},
       {"an option the program lacks", "--headless --fly", "error: The following argument was not expected: --fly (--help lists the options)\n"},
+      {"a data folder that cannot be made", "--headless --data-dir /proc/nimbrel",
+       "error: --data-dir /proc/nimbrel cannot be used: No such file or directory\n"},
       {"an ads mode it lacks", "--headless --ads loud", "error: --ads: loud not in {ready,quiet,none,fail} (--help lists the options)\n"},
   };
   for (const Case& c : cases) {
