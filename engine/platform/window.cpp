@@ -212,15 +212,14 @@ int RunWindowed(const WindowOptions& options) {
     Debug::LogError("Cannot start the display: {}", SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  const WindowRect place = WindowPlacement::Initial(options.width, options.height);
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Debug::LogError("Cannot open the window: {}", SDL_GetError());
     SDL_Quit();
     return 1;
   }
-  WindowPlacement::Open(window, options.width, options.height);
   int rc = 0;
   {
     Engine engine;

@@ -17,8 +17,8 @@ constexpr const char* kYKey = "WindowY";
 constexpr const char* kWidthKey = "WindowWidth";
 constexpr const char* kHeightKey = "WindowHeight";
 
-// Before the window is on screen, X11 cannot tell its frame; a title bar's worth keeps the
-// estimate on the safe side.
+// The window's frame is unknown before the window is on screen; a title bar's worth keeps
+// the estimate on the safe side.
 constexpr WindowBorders kAssumedBorders{32, 0, 0, 0};
 
 bool Holds(const WindowRect& area, int x, int y) {
@@ -56,25 +56,19 @@ WindowRect WindowPlacement::Place(std::span<const WindowRect> usableAreas, Windo
   return {left + (roomWidth - width) / 2, top + (roomHeight - height) / 2, width, height};
 }
 
-void WindowPlacement::Open(SDL_Window* window, int designWidth, int designHeight) {
+WindowRect WindowPlacement::Initial(int designWidth, int designHeight) {
   std::vector<WindowRect> areas;
   for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
   }
-  WindowBorders borders;
-  if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0 ||
-      borders.top + borders.left + borders.bottom + borders.right == 0)
-    borders = kAssumedBorders;
   std::optional<WindowRect> saved;
   if (Prefs::HasKey(kWidthKey) && Prefs::HasKey(kHeightKey) && Prefs::HasKey(kXKey) && Prefs::HasKey(kYKey))
     saved = WindowRect{Prefs::GetInt(kXKey), Prefs::GetInt(kYKey), Prefs::GetInt(kWidthKey), Prefs::GetInt(kHeightKey)};
-  const WindowRect r = Place(areas, borders, designWidth, designHeight, saved);
-  SDL_SetWindowSize(window, r.width, r.height);
-  SDL_SetWindowPosition(window, r.x, r.y);
-  SDL_ShowWindow(window);
+  const WindowRect r = Place(areas, kAssumedBorders, designWidth, designHeight, saved);
   Debug::Log("Window: {} x {} at {}, {}{}", r.width, r.height, r.x, r.y,
              saved == r ? " (as it was left)" : saved ? " (moved onto the display)" : "");
+  return r;
 }
 
 void WindowPlacement::Remember(SDL_Window* window) {

@@ -5,10 +5,14 @@
 
 #include <SDL.h>
 
+#include "engine/platform/window_placement.h"
+
 namespace engine::WindowPlacement {
 
-// Places `window` (made hidden) by the placement stored last time and shows it.
-void Open(SDL_Window* window, int designWidth, int designHeight);
+// Where to make the window: the placement stored last time, or the design size, checked
+// against the displays SDL's video reports now. The window is made there rather than moved
+// there after: X11 keeps the place a window was made at until it is first shown.
+WindowRect Initial(int designWidth, int designHeight);
 // Stores the window's size and place for the next run; a minimised, maximised or
 // fullscreen window keeps what was stored before.
 void Remember(SDL_Window* window);
