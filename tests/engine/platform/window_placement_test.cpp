@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/platform/prefs.h"
 #include "engine/platform/window_placement.h"
+#include "tests/support/engine_fixture.h"
 
+using engine::Prefs;
 using engine::WindowBorders;
 using engine::WindowRect;
 namespace WindowPlacement = engine::WindowPlacement;
@@ -56,6 +61,39 @@ TEST(WindowPlacementTest, OpensWhollyOnAUsableAreaAndKeepsWhereItWasLeft) {
       EXPECT_LE(r.y + r.height + c.borders.bottom, area.y + area.height) << c.name;
     }
   }
+}
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+class WindowPlacementRunTest : public nimbrel::testing::EngineTest {
+ protected:
+  // The test program's window for a few frames on an X screen of `screen` ("600x700").
+  // The test's store is closed meanwhile, so that the program has it to itself.
+  void RunOn(const std::string& screen) {
+    Prefs::Close();
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 NIMBREL_DATA_DIR='" + dataDir.path().string() +
+                            "' xvfb-run -a -s '-screen 0 " + screen + "x24' '" + NIMBREL_SCENES_BINARY +
+                            "' --frames 5 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  static WindowRect Stored() {
+    return {Prefs::GetInt("WindowX"), Prefs::GetInt("WindowY"), Prefs::GetInt("WindowWidth"),
+            Prefs::GetInt("WindowHeight")};
+  }
+};
+
+// On a screen smaller than the window, it opens scaled to fit and centred; the next run opens
+// it where it was left, and a place left off the screen is not kept.
+TEST_F(WindowPlacementRunTest, TheWindowFitsASmallScreenAndIsKeptBetweenRuns) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  RunOn("600x700");
+  EXPECT_EQ(Stored(), (WindowRect{112, 32, 376, 668})) << "under the assumed title bar, centred";
+  Prefs::SetInt("WindowX", 20);
+  RunOn("600x700");
+  EXPECT_EQ(Stored(), (WindowRect{20, 32, 376, 668})) << "where it was left";
+  Prefs::SetInt("WindowX", 5000);
+  RunOn("1280x1024");
+  EXPECT_EQ(Stored(), (WindowRect{370, 48, 540, 960})) << "left off the screen: as on a first run";
 }
 
 }  // namespace
