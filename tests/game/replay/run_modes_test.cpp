@@ -145,8 +145,8 @@ TEST_F(RunModesTest, CommandLineMistakesExitWithOneLineSayingWhatIsWrong) {
   EXPECT_TRUE(fs::is_empty(playerData)) << "a mistaken command touched the saved game";
 }
 
-// A run of the game prints only what it was asked for; its debug log goes to the data folder, and to
-// the terminal as well with --verbose. The run before keeps its log beside it.
+// A run of the game prints only what it was asked for; its debug log goes to the data folder,
+// and to the terminal as well with --verbose. The run before keeps its log beside it.
 TEST_F(RunModesTest, ARunIsQuietAndKeepsItsLogInTheDataFolder) {
   auto read = [](const fs::path& file) {
     std::ifstream in(file);
@@ -164,6 +164,16 @@ TEST_F(RunModesTest, ARunIsQuietAndKeepsItsLogInTheDataFolder) {
   EXPECT_EQ(verbose.exitCode, 0);
   EXPECT_EQ(verbose.output, read(playerData / "nimbrel.log")) << "the terminal gets the log's very lines";
   EXPECT_EQ(read(playerData / "nimbrel.log.previous"), quietLog);
+
+  // In the window with the machine's own sound: nothing, or where there is no sound card one
+  // line saying so (ALSA's own complaints go to the log).
+  if (!HaveXvfb()) return;
+  const auto window = RunCommand("env -u SDL_AUDIODRIVER ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a env " +
+                                 game + " --frames 30");
+  EXPECT_EQ(window.exitCode, 0) << window.output;
+  EXPECT_TRUE(window.output.empty() || (window.output.starts_with("warning: Sound is off: no sound device (") &&
+                                        window.output.find('\n') == window.output.size() - 1))
+      << window.output;
 }
 
 // Replays and autoplay play on a fresh folder of their own; --data-dir gives them one. The
