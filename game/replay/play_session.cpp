@@ -157,11 +157,14 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
     return false;
   };
   bool done = false;
+  // The hash is printed when it is taken, in its frame's place among the lines.
+  auto hash = [&] {
+    done = true;
+    result.hash = HashBodies();
+    tracer.Line("end: bodies hash %016llx", static_cast<unsigned long long>(result.hash));
+  };
   auto finish = [&] {
-    if (!done && over()) {
-      done = true;
-      result.hash = HashBodies();
-    }
+    if (!done && over()) hash();
     return done;
   };
   while (!Application::quitRequested()) {
@@ -175,9 +178,8 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
     result.interrupted = !done || Application::quitSignal() != 0;
     Application::NotifyQuit();
   }
-  if (!done) result.hash = HashBodies();
+  if (!done) hash();
   if (!ended) result.gameTime = static_cast<double>(result.frames) * replay.dt;
-  tracer.Line("end: bodies hash %016llx", static_cast<unsigned long long>(result.hash));
 
   if (!options.screenshotPath.empty())
     if (RenderSystem* rs = RenderSystem::Find()) rs->SaveScreenshot(options.screenshotPath);
