@@ -54,6 +54,7 @@ bool LineRenderer::Collect(const RenderView& view, float widthScale, float minSp
   const Vector3 pos = t.position();
   const Quaternion rot = t.rotation();
   const Vector3 scale = t.lossyScale();
+  const bool colorOnly = material_.IsKeywordEnabled("_COLOR_ONLY");
   const Color tint = material_.color();
   const float minSq = minSpacing * minSpacing;
   float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, maxHalf = 0;
@@ -64,7 +65,7 @@ bool LineRenderer::Collect(const RenderView& view, float widthScale, float minSp
     if (!std::isfinite(px.x) || !std::isfinite(px.y)) continue;  // nothing sensible to draw to
     const float f = static_cast<float>(i) / static_cast<float>(n - 1);
     LinePoint lp{px, 0.5f * widthScale * Mathf::Lerp(startWidth, endWidth, f) * view.pixelsPerUnit,
-                 ToColor32(color ? *color : Color::Lerp(startColor, endColor, f) * tint)};
+                 ToColor32(color ? *color : colorOnly ? tint : Color::Lerp(startColor, endColor, f) * tint)};
     if (!mesh_.empty() && (mesh_.back().position - px).SqrMagnitude() < minSq) {
       if (i + 1 == n) mesh_.back() = lp;
       continue;
@@ -101,13 +102,22 @@ void LineRenderer::RenderGlow(const RenderView& view) {
 }
 
 void LineRenderer::Render(const RenderView& view) {
+  if (material_.IsKeywordEnabled("_OUTLINE")) {
+    const Color outline = material_.GetColor("_OutlineColor");
+    if (outline.a > 0 && Collect(view, outlineWidthScale, 0.5f, &outline)) FlushSolid(view, outline.a >= 1.0f);
+  }
   if (!Collect(view, 1.0f, 0.5f, nullptr)) return;
+  const Color tint = material_.color();
+  FlushSolid(view, material_.IsKeywordEnabled("_COLOR_ONLY")
+                       ? tint.a >= 1.0f
+                       : startColor.a * tint.a >= 1.0f && endColor.a * tint.a >= 1.0f);
+}
+
+void LineRenderer::FlushSolid(const RenderView& view, bool opaque) {
   RenderSystem::Impl& rs = view.system->impl();
   BuildLineMesh(mesh_, 1.0f, rs.vertices, rs.indices);
   // Opaque lines skip blending: the software renderer then fills triangles in place
   // instead of through a temporary surface per triangle.
-  const Color tint = material_.color();
-  const bool opaque = startColor.a * tint.a >= 1.0f && endColor.a * tint.a >= 1.0f;
   if (opaque) SDL_SetRenderDrawBlendMode(rs.renderer, SDL_BLENDMODE_NONE);
   rs.Flush(nullptr);
   if (opaque) SDL_SetRenderDrawBlendMode(rs.renderer, SDL_BLENDMODE_BLEND);

@@ -1,9 +1,11 @@
 #pragma once
 
 // A polyline drawn as a triangle strip with round joins and caps. Width and colour run from
-// the start values to the end values along the points. With the material's "_EMISSION"
+// the start values to the end values along the points; the material's "_Color" tints them,
+// or with its "_COLOR_ONLY" keyword on is the line's colour by itself. With the "_EMISSION"
 // keyword on, a soft glow in "_EmissionColor" is drawn under the line (in the camera's glow
-// layer, under everything the camera draws).
+// layer, under everything the camera draws). With "_OUTLINE" on, a rim in "_OutlineColor"
+// runs round the line, so that a pale line still shows on a pale ground.
 
 #include <vector>
 
@@ -28,6 +30,8 @@ class LineRenderer : public Renderer2D {
   bool useWorldSpace = false;
   // Width of the glow relative to the line's width.
   float glowWidthScale = 4.0f;
+  // Width of the line with its outline relative to the line's width.
+  float outlineWidthScale = 1.4f;
 
   int positionCount() const { return static_cast<int>(points_.size()); }
   void SetPositionCount(int count);
@@ -46,6 +50,8 @@ class LineRenderer : public Renderer2D {
 
  private:
   bool Collect(const RenderView& view, float widthScale, float minSpacing, const Color* color);
+  // Draws the collected points as a solid line.
+  void FlushSolid(const RenderView& view, bool opaque);
 
   std::vector<Vector3> points_;
   std::vector<LinePoint> mesh_;  // reused per draw

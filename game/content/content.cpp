@@ -1,6 +1,7 @@
 #include "game/content/content.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider_2d.h"
@@ -105,11 +106,11 @@ Prefab Gate(const char* id, float side) {
           }};
 }
 
-Prefab Ball(const char* name, const char* sprite) {
+Prefab Ball(const char* name, std::string sprite) {
   return {name, [=](GameObject& root) {
             root.tag = "Ball";
             auto* sr = root.AddComponent<SpriteRenderer>();
-            sr->sprite = Textures::LoadSprite(std::string("Sprites/") + sprite, kPixelsPerUnit);
+            sr->sprite = Textures::LoadSprite("Sprites/" + sprite, kPixelsPerUnit);
             sr->sortingOrder = kBall;
             root.AddComponent<RigidBody2D>();
             Circle(root, 0.3f);
@@ -250,6 +251,30 @@ Prefab Burst(const char* name, Color color, int count, float speed, float size, 
 
 std::array<Prefab, 2> DefaultBallPair() { return {Ball("BlueBall", "ball_blue"), Ball("PinkBall", "ball_pink")}; }
 
+// Characters: every pair is built by Ball(), so only the pictures differ and every level
+// plays alike with any of them.
+namespace {
+// The looks of the offered characters 0 … 7; ids 8 … 13 wear those of 0 … 5 again.
+constexpr const char* kCharacterLooks[kOfferedCharacters] = {
+    "Characters/sprout", "ball",            "Characters/cat",   "Characters/ninja",
+    "Characters/royal",  "Characters/cool", "Characters/bunny", "Characters/robot"};
+std::string CharacterLook(int id) { return kCharacterLooks[id % kOfferedCharacters]; }
+}  // namespace
+
+std::array<Prefab, 2> CharacterPair(int id) {
+  if (id < 0 || id >= kCharacterPairs) return DefaultBallPair();
+  const std::string look = CharacterLook(id);
+  return {Ball("BlueBall", look + "_blue"), Ball("PinkBall", look + "_pink")};
+}
+
+std::vector<SpritePtr> CharacterPictures() {
+  std::vector<SpritePtr> pictures;
+  for (int id = 0; id < kOfferedCharacters; ++id)
+    for (const char* ball : {"_blue", "_pink"})
+      pictures.push_back(Textures::LoadSprite("Sprites/" + CharacterLook(id) + ball));
+  return pictures;
+}
+
 const std::vector<Prefab>& ObstacleCatalogue() {
   static const std::vector<Prefab> catalogue = BuildCatalogue();
   return catalogue;
@@ -271,6 +296,12 @@ Material LineMaterial() {
   Material m("Line");
   m.SetColor("_Color", Color::white());
   m.SetColor("_EmissionColor", Color::white());
+  // The stroke sets both its vertex colours and "_Color" to the line colour; drawn as a tint
+  // of each other they would square it, and the line would show darker than its swatch.
+  m.EnableKeyword("_COLOR_ONLY");
+  // A soft dark rim, so that the palest line colours still show on the cream playing field.
+  m.EnableKeyword("_OUTLINE");
+  m.SetColor("_OutlineColor", Color::FromBytes(96, 84, 100));
   return m;
 }
 
