@@ -42,6 +42,11 @@ void ShowAdSoon() {
   if (AdHandler::Instance) AdHandler::Instance->Invoke("ShowAd", AdHandler::SHOW_AD_DELAY);
 }
 
+Routine CRShowAdAfterThisFrame() {
+  co_await EndOfFrame{};
+  ShowAdSoon();
+}
+
 void SetActive(const Ref<GameObject>& obj, bool value) {
   if (GameObject* o = obj.Get()) o->SetActive(value);
 }
@@ -183,30 +188,31 @@ Routine GameplayUIManager::CRShowShareUI() {
   }
 }
 
-Routine GameplayUIManager::LoadScene(std::string name, float delay) {
+void GameplayUIManager::LoadScene(const std::string& name, float delay) {
   if (UIManager::Instance) UIManager::Instance->LoadScene(name, delay);
-  co_await EndOfFrame{};
-  ShowAdSoon();
+  // The wait runs on the ad handler, which outlives the scene: a reload of this scene
+  // replaces it, and this screen with it, within the frame.
+  if (AdHandler* ads = AdHandler::Instance.Get()) ads->StartCoroutine(CRShowAdAfterThisFrame());
 }
 
 void GameplayUIManager::GoToHome() {
   ButtonSound();
-  StartCoroutine(LoadScene(kMainScene));
+  LoadScene(kMainScene);
 }
 
 void GameplayUIManager::Retry() {
   ButtonSound();
-  StartCoroutine(LoadScene(SceneManager::GetActiveScene().name));
+  LoadScene(SceneManager::GetActiveScene().name);
 }
 
 void GameplayUIManager::NextLevel() {
   GameManager::levelLoaded += 1;
-  StartCoroutine(LoadScene(SceneManager::GetActiveScene().name));
+  LoadScene(SceneManager::GetActiveScene().name);
 }
 
 void GameplayUIManager::GoToLevelSelection() {
   ButtonSound();
-  StartCoroutine(LoadScene(kLevelScene, kLevelSceneOverlay));
+  LoadScene(kLevelScene, kLevelSceneOverlay);
 }
 
 }  // namespace nimbrel

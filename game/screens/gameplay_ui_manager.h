@@ -77,9 +77,9 @@ class GameplayUIManager : public engine::Behaviour {
 
  private:
   void ShowEndPanel(bool isWin);
-  // The scene change of every button: through the screen manager, then an interstitial
-  // half a second later.
-  engine::Routine LoadScene(std::string name, float delay = kSceneOverlay);
+  // The scene change of every button: through the screen manager, then, from the end of
+  // this frame, an interstitial half a second later.
+  void LoadScene(const std::string& name, float delay = kSceneOverlay);
   engine::Routine CRHideHintAlert();
   engine::Routine CRShowShareUI();
   engine::Animation* AlertPlayer() const;
