@@ -154,7 +154,7 @@ Text* CreateMessage(GameObject& parent, const std::string& name, const std::stri
 }  // namespace
 
 ShareUIController* CreateSharePanel(GameObject& canvas) {
-  constexpr Vector2 kCard{760, 1440};
+  constexpr Vector2 kCard{860, 1440};
   constexpr Vector2 kPreview{560, 995};
   GameObject& root = *Canvas::CreateChild(canvas, "ShareUI");
   RectTransform::Of(root).Stretch();
@@ -251,7 +251,7 @@ ShareUIController* CreateSharePanel(GameObject& canvas) {
     ButtonSound();
     if (share->imageType() != Format::PNG) share->SwitchFormat();
   });
-  button("SharePictureButton", look::Tone::Pink, "icon_share", L("Share"), 250)->onClick.Subscribe(share, [share] {
+  button("SharePictureButton", look::Tone::Pink, "icon_share", L("Share"), 280)->onClick.Subscribe(share, [share] {
     ButtonSound();
     share->Share();
   });

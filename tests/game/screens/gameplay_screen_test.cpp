@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/levels/levels_resource.h"
+#include "game/replay/replay.h"
+#include "game/replay/solution_sketch.h"
 #include "game/scenes/scenes.h"
 #include "game/screens/gameplay_ui_manager.h"
 #include "game/screens/ui_dialog.h"
@@ -68,8 +71,10 @@ class GameplayScreenTest : public ScreensTest {
     traceSub = Trace::Line.Connect([this](const std::string& l) { lines.push_back({Time::timeAsDouble(), l}); });
   }
 
+  // The end pictures and the captures are drawn; the screen only for the screenshots.
   void AddRenderer() {
     auto r = RenderSystem::CreateHeadless();
+    r->drawScreen = false;
     renderer = r.get();
     engineInstance->AddSystem(std::move(r));
   }
@@ -457,6 +462,55 @@ TEST_F(GameplayScreenTest, ANumberPastTheLastLevelShowsTheFinishedPanelWithItsWa
     ASSERT_TRUE(RunUntil([&] { return ActiveScene() == c.scene && !LoadingShown(); }, 2));
     EXPECT_GE(TimeOf(std::string("scene shown: ") + c.scene, tappedAt) - tappedAt, c.overlay - 1e-6);
   }
+}
+
+// The screens as a player sees them, as 1080 x 1920 PNG files in $NIMBREL_SHOTS_DIR when it
+// is set, else in the test's own folder.
+TEST_F(GameplayScreenTest, TheScreensAsThePlayerSeesThem) {
+  renderer->drawScreen = true;
+  const char* dir = std::getenv("NIMBREL_SHOTS_DIR");
+  const std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : dataDir.path();
+  std::filesystem::create_directories(folder);
+  auto shot = [&](const char* name) {
+    Frame();
+    EXPECT_TRUE(renderer->SaveScreenshot(folder / name)) << name;
+  };
+  StartToMainMenu();
+
+  GameManager& three = PlayLevel(3);
+  RunSeconds(0.3);
+  shot("game_level3.png");
+  Tap("HintButton");
+  RunSeconds(0.5);
+  shot("game_hint_notice.png");
+  Tap("HintAlertOK");
+  RunSeconds(0.5);
+  three.GameOver();
+  ASSERT_TRUE(RunUntil([&] { return EndOpen(); }, 1.1));
+  RunSeconds(0.5);
+  shot("game_end_loss.png");
+
+  // Level 1 won by its recorded solution, as a player draws it.
+  PlayLevel(1);
+  auto solution = Replay::Load(SolutionFile(1).string());
+  ASSERT_TRUE(solution) << solution.error();
+  std::vector<PointerFrame> stroke;
+  for (const ReplayFrame& f : solution->frames)
+    stroke.push_back({(f.flags & (ReplayFrame::kPressed | ReplayFrame::kHeld)) != 0, f.position});
+  const int frames = static_cast<int>(stroke.size());
+  driver->SetScript(std::move(stroke));
+  Frames(frames);
+  ASSERT_TRUE(RunUntil([&] { return EndOpen(); }, 5));
+  RunSeconds(0.5);
+  shot("game_end_win.png");
+  Tap("ShareButton");
+  ASSERT_TRUE(RunUntil([&] { return ActiveSelf(ui().shareUI); }, 1));
+  RunSeconds(0.3);
+  shot("game_share.png");
+
+  PlayLevel(LastLevel() + 1);
+  RunSeconds(0.5);
+  shot("game_all_levels_done.png");
 }
 
 }  // namespace
