@@ -19,6 +19,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/levels/levels_resource.h"
 #include "game/scenes/scenes.h"
+#include "game/screens/screen_calls.h"
 #include "game/screens/ui_dialog.h"
 #include "game/screens/ui_game_end.h"
 #include "game/screens/ui_manager.h"
@@ -26,29 +27,20 @@
 #include "game/support/screenshot_sharer.h"
 #include "game/support/share_ui_controller.h"
 #include "game/support/trace.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel {
 
 using namespace engine;
 
+using screen::ButtonSound;
+using screen::SetActive;
+using screen::ShowAdSoon;
+
 namespace {
-
-void ButtonSound() {
-  if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
-}
-
-void ShowAdSoon() {
-  if (AdHandler::Instance) AdHandler::Instance->Invoke("ShowAd", AdHandler::SHOW_AD_DELAY);
-}
 
 Routine CRShowAdAfterThisFrame() {
   co_await EndOfFrame{};
   ShowAdSoon();
-}
-
-void SetActive(const Ref<GameObject>& obj, bool value) {
-  if (GameObject* o = obj.Get()) o->SetActive(value);
 }
 
 }  // namespace

@@ -5,31 +5,21 @@
 #include "game/ads/ads_controller.h"
 #include "game/economy/coins_manager.h"
 #include "game/screens/gameplay_ui_manager.h"
+#include "game/screens/screen_calls.h"
 #include "game/screens/screen_look.h"
 #include "game/support/localization.h"
 #include "game/support/screenshot_sharer.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel {
 
 using namespace engine;
+using screen::ButtonSound;
+using screen::SetActive;
 
 namespace {
 
 constexpr Color kWinTitle = Color::FromBytes(216, 64, 124);
 constexpr Color kLossTitle = Color::FromBytes(42, 98, 176);
-
-void ButtonSound() {
-  if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
-}
-
-void SetActive(const Ref<GameObject>& obj, bool value) {
-  if (GameObject* o = obj.Get()) o->SetActive(value);
-}
-
-template <typename T> void SetActive(const Ref<T>& component, bool value) {
-  if (T* c = component.Get()) c->gameObject()->SetActive(value);
-}
 
 bool VideoReady() { return AdsController::Instance && AdsController::Instance->IsRewardVideoLoaded(); }
 

@@ -13,23 +13,17 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builders.h"
 #include "game/gameplay/game_manager.h"
+#include "game/screens/screen_calls.h"
 #include "game/screens/screen_look.h"
 #include "game/sdk/toast.h"
 #include "game/support/localization.h"
 #include "game/support/trace.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel {
 
 using namespace engine;
-
-namespace {
-
-void SetActive(const Ref<GameObject>& obj, bool value) {
-  if (GameObject* o = obj.Get()) o->SetActive(value);
-}
-
-}  // namespace
+using screen::ButtonSound;
+using screen::SetActive;
 
 void ShareUIController::Awake() {
   if (Button* b = gifButton.Get()) gifImage_ = b->GetComponent<Image>();
@@ -136,10 +130,6 @@ void ShareUIController::SavePicture() {
 }
 
 namespace {
-
-void ButtonSound() {
-  if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
-}
 
 Text* CreateMessage(GameObject& parent, const std::string& name, const std::string& text, Vector2 size) {
   TextDef def = DefaultTextDef();
