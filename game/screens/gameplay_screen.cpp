@@ -165,7 +165,7 @@ void AddAllLevelsDone(GameObject& canvas, GameplayUIManager& ui) {
   levels.tone = look::Tone::Gold;
   levels.icon = "icon_levels";
   levels.iconSize = 76;
-  levels.label = L("LevelSelection");
+  levels.label = L("Levels");
   levels.rect.size = {360, 150};
   levels.layout.preferredSize = {360, 150};
   Button* toLevels = look::CreateIconButton(row, levels);

@@ -120,11 +120,12 @@ TEST_F(SessionTest, TheRecordedSessionsReplayToTheSameTraceHereAndInTheProgram) 
   const Case cases[] = {
       {kSession,
        {"scene load: MainScene", "scene shown: MainScene", "dialog shown: Setting", "dialog hidden: Setting",
-        "SDK Exit()", "SDK event OnExitCancel", "scene load: GameScene", "scene shown: GameScene",
-        "toast \"Press again to exit\"", "GameEnded isWin=true", "coins: 110", "dialog shown: GameEnd",
+        "SDK Exit()", "SDK event OnExitCancel", "scene load: LevelScene", "scene shown: LevelScene",
+        "scene load: GameScene", "scene shown: GameScene", "toast \"Press again to exit\"", "GameEnded isWin=true", "coins: 110", "dialog shown: GameEnd",
         "end panel: won", "scene load: MainScene", "scene shown: MainScene"}},
       {kTwoLevels,
-       {"scene load: GameScene", "scene shown: GameScene", "GameEnded isWin=true isFirstWin=true", "coins: 110",
+       {"scene load: LevelScene", "scene shown: LevelScene", "scene load: GameScene", "scene shown: GameScene",
+        "GameEnded isWin=true isFirstWin=true", "coins: 110",
         "screen captured: 1080 x 1920, new texture", "end panel: won", "scene load: GameScene (single",
         "scene shown: GameScene", "hearts: 2", "hint shown, with its notice", "GameEnded isWin=true isFirstWin=true",
         "coins: 120", "screen captured: 1080 x 1920, same texture", "end panel: won"}},
@@ -246,10 +247,9 @@ class SessionRecording {
     }
     ASSERT_TRUE(done());
   }
-  // Play, then level 1 through the level selection when the game has one.
+  // Play, then level 1 through the level selection.
   void PlayLevelOne() {
     Tap("Play");
-    if (!engine::SceneManager::IsRegistered(kLevelScene)) return;
     Run(40);
     Tap("LevelPack");  // pack 1, then its level 1
     Run(10);
