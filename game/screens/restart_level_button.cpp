@@ -6,6 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_builders.h"
 #include "game/gameplay/game_manager.h"
 #include "game/screens/screen_look.h"
 #include "game/support/utilities.h"
@@ -22,12 +24,15 @@ bool Resting(const Ref<RigidBody2D>& ball) {
 }
 }  // namespace
 
+// A ring that swells out of the button and fades, over and over. The button itself keeps
+// its size: its sliced picture would show its seams when scaled.
 void RestartLevelButton::Awake() {
   auto* pulse = gameObject()->AddComponent<Animation>();
   AnimationClip clip;
   clip.name = PULSE_CLIP;
   clip.wrapMode = WrapMode::Loop;
-  clip.Track(AnimatedProperty::Scale, {{0, {1, 1, 1}}, {0.35f, {1.16f, 1.16f, 1}}, {0.7f, {1, 1, 1}}});
+  clip.Track(AnimatedProperty::Scale, {{0, {0.95f, 0.95f, 1}}, {0.8f, {1.45f, 1.45f, 1}}}, RING);
+  clip.Track(AnimatedProperty::Opacity, {{0, {1, 0, 0}}, {0.8f, {0, 0, 0}}}, RING);
   pulse->AddClip(std::move(clip));
 }
 
@@ -57,12 +62,10 @@ void RestartLevelButton::SetPulsing(bool on) {
   pulsing_ = on;
   auto* pulse = GetComponent<Animation>();
   if (!pulse) return;
-  if (on) {
-    pulse->Play(PULSE_CLIP);
-  } else {
-    pulse->Stop();
-    transform().SetLocalScale({1, 1, 1});
-  }
+  Transform* ring = transform().Find(RING);
+  if (ring) ring->gameObject()->SetActive(on);
+  if (on) pulse->Play(PULSE_CLIP);
+  else pulse->Stop();
 }
 
 Button* CreateRestartLevelButton(GameObject& row, float size) {
@@ -74,6 +77,15 @@ Button* CreateRestartLevelButton(GameObject& row, float size) {
   def.rect.size = {size, size};
   def.layout.preferredSize = {size, size};
   Button* button = look::CreateIconButton(row, def);
+  ImageDef ring;
+  ring.name = RestartLevelButton::RING;
+  ring.rect = RectDef::Stretch(RectOffset::All(-6));
+  ring.layout.ignoreLayout = true;
+  ring.sprite = look::Sprite("pulse_ring");
+  ring.raycastTarget = false;
+  GameObject& ringObject = *CreateImage(*button->gameObject(), ring)->gameObject();
+  ringObject.AddComponent<CanvasGroup>();
+  ringObject.SetActive(false);
   auto* restart = button->gameObject()->AddComponent<RestartLevelButton>();
   button->onClick.Subscribe(restart, [restart] { restart->OnRestartLevel(); });
   return button;

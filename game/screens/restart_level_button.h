@@ -24,6 +24,7 @@ class RestartLevelButton : public engine::Behaviour {
   // Slower than this, in world units a second, a ball counts as lying still.
   static constexpr float REST_SPEED = 0.05f;
   static constexpr const char* PULSE_CLIP = "Pulse";
+  static constexpr const char* RING = "PulseRing";  // the child the pulse swells and fades
 
   engine::Ref<GameManager> gameManager;  // the scene's, found at start when not set
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/screens/restart_level_button.h"
@@ -27,6 +29,7 @@ class StalemateTest : public GameplayTest {
     GameObject* o = Find("btnRestartLevel");
     return o ? o->GetComponent<RestartLevelButton>() : nullptr;
   }
+  static GameObject& Ring() { return *Button()->transform().Find(RestartLevelButton::RING)->gameObject(); }
   // Seconds of frames until the button pulses, at most `limit`.
   float SecondsUntilPulse(float limit) {
     float t = 0;
@@ -69,7 +72,10 @@ TEST_F(StalemateTest, TheButtonPulsesOnlyWhenBothBallsHaveLainStillForThreeSecon
     EXPECT_GE(t, RestartLevelButton::STALL_SECONDS);
     EXPECT_LE(t, RestartLevelButton::STALL_SECONDS + 1);
     Frames(20);
-    EXPECT_NE(Button()->transform().localScale().x, 1.0f) << "the pulse shows";
+    EXPECT_TRUE(Ring().activeInHierarchy()) << "the pulse shows";
+    EXPECT_GT(Ring().transform.localScale().x, 1.0f) << "and swells";
+    if (const char* dir = std::getenv("NIMBREL_SHOTS_DIR"))
+      RenderSystem::Find()->SaveScreenshot(std::filesystem::path(dir) / "stalemate_pulse.png");
   }
 }
 
@@ -81,7 +87,7 @@ TEST_F(StalemateTest, ABallThatMovesAgainStopsThePulse) {
   g.pinkBallRigid->AddForce({0, 3}, ForceMode2D::Impulse);
   Frames(2);
   EXPECT_FALSE(Button()->pulsing());
-  EXPECT_EQ(Button()->transform().localScale().x, 1.0f);
+  EXPECT_FALSE(Ring().activeSelf());
   EXPECT_LT(Button()->stillSeconds(), 0.1f);
 }
 
