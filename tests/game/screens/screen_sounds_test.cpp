@@ -7,6 +7,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "game/economy/coins_manager.h"
+#include "game/gameplay/game_manager.h"
+#include "game/screens/ui_manager.h"
 #include "game/scenes/scenes.h"
 #include "game/support/sound_manager.h"
 #include "tests/support/screens_fixture.h"
@@ -73,6 +75,35 @@ TEST_F(ScreenSoundsTest, TheRewardButtonClicksAndTheCountsPingAsTheyMove) {
   RunSeconds(1);
   CoinsManager::Instance->AddCoins(20);
   EXPECT_EQ(StartsOver(Sounds().ping.clip, 1.5), 10);
+}
+
+// The gameplay screen's buttons, on level 2. The end panel's retry and home click twice: once
+// the panel, once the scene change it asks for.
+TEST_F(ScreenSoundsTest, TheGameplayScreensButtonsClickAsTheyShould) {
+  struct Case {
+    const char* control;
+    int ending;  // 0: the level goes on, 1: won, -1: lost before the tap
+    int clicks;
+  };
+  const Case cases[] = {
+      {"HintButton", 0, 1},  {"Home", 0, 1},          {"btnRestartLevel", 0, 1}, {"NextButton", 1, 1},
+      {"RetryButton", -1, 2}, {"HomeButton", 1, 2},   {"VideoButton", -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    ASSERT_TRUE(RunUntil([] { return !LoadingShown(); }));  // whatever the last tap loads
+    if (ActiveScene() != kMainScene) UIManager::Instance->LoadScene(kMainScene, 0.1f);
+    ASSERT_TRUE(RunUntil([] { return ActiveScene() == kMainScene && !LoadingShown(); }));
+    GameManager::levelLoaded = 2;
+    UIManager::Instance->LoadScene(kGameScene, 0.1f);
+    ASSERT_TRUE(RunUntil([] { return ActiveScene() == kGameScene && !LoadingShown(); }));
+    GameManager& gm = *FindObjectOfType<GameManager>();
+    if (c.ending > 0) gm.Win();
+    if (c.ending < 0) gm.GameOver();
+    RunSeconds(c.ending ? 1.3 : 0.3);  // the end panel opens a second after the end
+    Tap(c.control);
+    EXPECT_EQ(StartedWithin(Sounds().button.clip, 0.1f), c.clicks);
+  }
 }
 
 TEST_F(ScreenSoundsTest, TheMenuPlaysTheMusicLooping) {
