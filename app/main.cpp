@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/resources.h"
+#include "engine/platform/wall_clock.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 #include "game/ads/test_ads.h"
@@ -25,8 +27,9 @@
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
 #include "game/replay/replay_input.h"
+#include "game/replay/trace_printer.h"
 #include "game/scenes/scenes.h"
-#include "game/sdk/sdk_trace.h"
+#include "game/support/localization.h"
 #include "game/version.h"
 
 namespace {
@@ -85,6 +88,16 @@ int RunReplay(const std::string& file, int autoplayLevel, bool trace, double sec
   options.trace = trace ? stdout : nullptr;
   options.screenshotPath = screenshot;
   nimbrel::PlayResult r = nimbrel::PlayReplay(*replay, options);
+  using O = nimbrel::PlayResult::Outcome;
+  if (replay->start == nimbrel::Replay::Start::FirstScene) {
+    // A session: the last level's outcome, or unfinished when no level ended.
+    const char* how = r.outcome == O::Won ? "the last level won" : r.outcome == O::Lost ? "the last level lost"
+                                                                                        : "no level ended";
+    std::printf("session: %lld frames, %.2f s of game time, %s%s\n", static_cast<long long>(r.frames), r.gameTime, how,
+                r.interrupted ? " (interrupted)" : "");
+    if (r.interrupted) return ExitCode(kUnfinished);
+    return r.outcome == O::Won ? kWon : r.outcome == O::Lost ? kLost : kUnfinished;
+  }
   if (r.interrupted) {
     std::printf("level %d: interrupted after %.2f s of game time\n", replay->level, r.gameTime);
     return ExitCode(kUnfinished);
@@ -93,14 +106,13 @@ int RunReplay(const std::string& file, int autoplayLevel, bool trace, double sec
     std::fprintf(stderr, "error: cannot replay %s: level %d does not exist\n", file.c_str(), replay->level);
     return kBadFile;
   }
-  using O = nimbrel::PlayResult::Outcome;
   const char* how = r.outcome == O::Won ? "won" : r.outcome == O::Lost ? "lost" : "not finished";
   std::printf("level %d: %s in %.2f s of game time\n", replay->level, how, r.gameTime);
   return r.outcome == O::Won ? kWon : r.outcome == O::Lost ? kLost : kUnfinished;
 }
 
 // Records the player's input from the first frame of the play until the level ends, or the
-// window closes first.
+// window closes first; a session from the first scene is recorded until the window closes.
 struct Recording {
   std::string path;
   nimbrel::Replay replay;
@@ -131,10 +143,11 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Write the last frame as a 1080 x 1920 PNG");
   app.add_option("--scene", scene, "Scene to start in");
   app.add_option("--level", level, "Start straight in this level")->check(CLI::PositiveNumber);
-  app.add_option("--record", recordFile, "With --level in the window: record the play to this replay file");
+  app.add_option("--record", recordFile,
+                 "In the window: record the play to this replay file (with --level the level, else the whole session)");
   app.add_option("--replay", replayFile, "Headless: play this replay file (exit 0 won, 1 lost, 2 unfinished, 3 bad file, 128 + N stopped by signal N)");
   app.add_option("--autoplay", autoplay, "Headless: play this level's recorded solution")->check(CLI::PositiveNumber);
-  app.add_flag("--trace", trace, "Print every SDK call and answer; with --replay or --autoplay, every game event");
+  app.add_flag("--trace", trace, "Print a line for every game event: scene loads, dialogs, balances, SDK calls, toasts");
   app.add_option("--seconds", seconds, "Game time a replay may take (default 20)")
       ->check(CLI::Validator(CheckSeconds, "0.01..86400"));
   app.add_option("--data-dir", dataDir,
@@ -147,12 +160,22 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   std::optional<Tolva::Desktop::TestAdsMode> adsMode = Tolva::Desktop::ParseTestAdsMode(ads);
   if (adsMode) Tolva::Desktop::TestAds::SetMode(*adsMode);
+  if (!lang.empty() && engine::Application::LanguageOfTag(lang) == engine::SystemLanguage::Unknown) {
+    std::fprintf(stderr, "error: --lang %s is not a language of the game (en, zh-Hans, zh-Hant)\n", lang.c_str());
+    return 1;
+  }
   if (!lang.empty()) engine::Application::SetLanguage(lang);
 
   engine::Application::StopOnSignals();
   const bool replaying = autoplay > 0 || !replayFile.empty();
+  // A session is recorded on a fresh folder, as it will play back.
+  const bool recordingSession = !recordFile.empty() && level == 0 && !headless && !replaying;
+  if (recordingSession && !dataDir.empty()) {
+    std::fprintf(stderr, "error: a session is recorded on a fresh data folder, as it replays; --data-dir cannot go with it\n");
+    return 1;
+  }
   // Replays and autoplay never touch the player's saved game unless --data-dir says so.
-  auto dataFolder = replaying && dataDir.empty() ? nimbrel::DataFolder::Temporary()
+  auto dataFolder = (replaying || recordingSession) && dataDir.empty() ? nimbrel::DataFolder::Temporary()
                                                  : nimbrel::DataFolder::Claim(dataDir, !replaying && !headless);
   if (!dataFolder) return 1;  // the message is out
 
@@ -164,10 +187,7 @@ int main(int argc, char** argv) {
     return RunReplay(replayFile, autoplay, trace, seconds, screenshot, adsMode);
   }
   // A replay's tracer prints these itself, numbered by its frames.
-  engine::Subscription sdkTrace;
-  if (trace)
-    sdkTrace = Tolva::Utils::SdkTrace::Line.Connect(
-        [](const std::string& line) { std::printf("frame %d: %s\n", engine::Time::frameCount(), line.c_str()); });
+  nimbrel::TracePrinter tracer(trace ? stdout : nullptr, [] { return engine::Time::frameCount(); });
   if (headless) {
     engine::AudioDevice::UseSilentDriver();
     return ExitCode(RunHeadless(scene, level, frames < 0 ? 600 : frames, screenshot));
@@ -178,28 +198,42 @@ int main(int argc, char** argv) {
   options.frames = frames < 0 ? 0 : frames;
   options.screenshot = screenshot;
   Recording recording;
-  options.onStart = [](engine::Engine&) { nimbrel::RegisterGameScenes(); };
-  if (level > 0) {
-    if (!recordFile.empty()) {
-      // A recording plays back frame by frame, so the window runs on the replay's frame time.
-      recording.path = recordFile;
-      recording.replay.level = level;
-      recording.replay.gameVersion = nimbrel::GameVersion();
-      recording.replay.ads = Tolva::Desktop::TestAds::mode();
-      options.fixedDt = recording.replay.dt;
-    }
-    options.onStart = [&](engine::Engine& e) {
-      nimbrel::RegisterGameScenes();
-      nimbrel::StartPlay(level);
-      if (recording.path.empty()) return;
-      e.AddSystem(std::make_unique<nimbrel::ReplayRecorder>(recording.replay, /*skipFrames=*/1));
-      recording.endSub = nimbrel::GameManager::GameEnded.Connect([&](bool, bool) { recording.Save(); });
-    };
-    options.onEnd = [&](engine::Engine&) {
-      if (recording.path.empty()) return;
-      recording.endSub.Reset();
-      recording.Save();
-    };
+  if (!recordFile.empty()) {
+    // A recording plays back frame by frame, so the window runs on the replay's frame time.
+    recording.path = recordFile;
+    recording.replay.gameVersion = nimbrel::GameVersion();
+    recording.replay.ads = Tolva::Desktop::TestAds::mode();
+    options.fixedDt = recording.replay.dt;
   }
+  if (recordingSession) {
+    // The wall clock moves with the game time from the moment the recording starts, as it
+    // will when the session plays back.
+    using namespace std::chrono;
+    nimbrel::Replay& r = recording.replay;
+    r.start = nimbrel::Replay::Start::FirstScene;
+    r.language = std::string(nimbrel::Localization::CurrentLanguage());
+    r.wallClockStart = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const auto start = engine::WallClock::TimePoint(milliseconds(r.wallClockStart));
+    engine::WallClock::Set([start] {
+      return start + duration_cast<engine::WallClock::TimePoint::duration>(duration<double>(engine::Time::timeAsDouble()));
+    });
+    options.firstScene = nimbrel::kFirstScene;
+  }
+  options.onStart = [&](engine::Engine& e) {
+    nimbrel::RegisterGameScenes();
+    if (level > 0) nimbrel::StartPlay(level);
+    if (recording.path.empty()) return;
+    // A level's input starts on the frame after the one that loads it; a session's at once.
+    e.AddSystem(std::make_unique<nimbrel::ReplayRecorder>(recording.replay, level > 0 ? 1 : 0));
+    if (level > 0) {
+      recording.replay.level = level;
+      recording.endSub = nimbrel::GameManager::GameEnded.Connect([&](bool, bool) { recording.Save(); });
+    }
+  };
+  options.onEnd = [&](engine::Engine&) {
+    if (recording.path.empty()) return;
+    recording.endSub.Reset();
+    recording.Save();
+  };
   return ExitCode(engine::RunWindowed(options));
 }

@@ -41,7 +41,7 @@ void Animation::AddClip(AnimationClip clip) {
     Debug::LogError("Animation on '{}': a clip needs a name", gameObject()->name);
     return;
   }
-  if (clip.length <= 0) clip.length = clip.EndTime();
+  clip.length = clip.Length();
   for (auto& c : clips_)
     if (c.name == clip.name) {
       c = std::move(clip);
@@ -54,6 +54,11 @@ const AnimationClip* Animation::GetClip(std::string_view name) const {
   for (auto& c : clips_)
     if (c.name == name) return &c;
   return nullptr;
+}
+
+float Animation::GetClipLength(std::string_view name) const {
+  const AnimationClip* clip = GetClip(name);
+  return clip ? clip->length : 0;
 }
 
 bool Animation::IsPlaying(std::string_view name) const { return playing_ && current_ == name; }

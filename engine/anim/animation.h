@@ -46,6 +46,8 @@ struct AnimationClip {
 
   AnimationClip& Track(AnimatedProperty property, std::vector<Keyframe> keys, std::string path = {});
   float EndTime() const;  // the latest key time over all tracks
+  // How long one play takes: `length`, or the last key's time when it is left at 0.
+  float Length() const { return length > 0 ? length : EndTime(); }
 };
 
 class Animation : public Behaviour {
@@ -55,6 +57,8 @@ class Animation : public Behaviour {
   // Adds or replaces the clip of that name.
   void AddClip(AnimationClip clip);
   const AnimationClip* GetClip(std::string_view name) const;
+  // The length of the clip of that name in seconds; 0 when there is none.
+  float GetClipLength(std::string_view name) const;
   int GetClipCount() const { return static_cast<int>(clips_.size()); }
 
   // Restarts the clip; false (and an error line) when there is no clip of that name or the

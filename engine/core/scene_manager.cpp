@@ -1,5 +1,7 @@
 #include "engine/core/scene_manager.h"
 
+#include <cassert>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -81,38 +83,82 @@ Scene& SceneManager::AddScene(std::string name) {
   return added;
 }
 
-// A single-mode load destroys the objects of every loaded scene (not the persistent ones)
-// before the new scene is built, so a persistent singleton already holds Instance when the
-// new scene's copy wakes up.
+// Loads advance once a frame, in request order; one still building or waiting for its
+// activation holds back the requests behind it. A single-mode load destroys the objects of
+// every loaded scene (not the persistent ones) before the new scene is built, so a
+// persistent singleton already holds Instance when the new scene's copy wakes up.
 void SceneManager::AdvanceLoads() {
-  if (pending_.empty()) return;
-  // Loads asked for while these run wait for the next frame.
-  std::vector<Pending> work;
-  work.swap(pending_);
-  for (Pending& p : work) {
-    if (p.step == Step::Unload) {
-      if (Scene* s = FindLoaded(p.name)) Unload(*s, true);
-    } else {
-      if (p.step == Step::LoadSingle)
-        while (!scenes_.empty()) Unload(*scenes_.back(), false);
-      Build(p.name, p.step == Step::LoadSingle || !active_);
-    }
-    p.op->progress = 1;
-    p.op->isDone = true;
-  }
+  // Requests made while these run (a builder loading another scene) wait for the next frame.
+  const size_t count = pending_.size();
+  size_t finished = 0;
+  while (finished < count && Advance(finished)) ++finished;
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(finished));
 }
 
-void SceneManager::Build(const std::string& name, bool makeActive) {
+// One frame of the request at `index`; true once it is complete. The request is read by
+// index each time, since builders may add requests behind it.
+bool SceneManager::Advance(size_t index) {
+  auto finish = [&](float progress) {
+    pending_[index].op->progress = progress;
+    pending_[index].op->isDone = true;
+    return true;
+  };
+  if (pending_[index].step == Step::Unload) {
+    if (Scene* s = FindLoaded(pending_[index].name)) Unload(*s, true);
+    return finish(1);
+  }
+  Scene* scene = nullptr;
+  if (pending_[index].sceneHandle == 0) {
+    const bool single = pending_[index].step == Step::LoadSingle;
+    if (single)
+      while (!scenes_.empty()) Unload(*scenes_.back(), false);
+    scene = &Build(std::string(pending_[index].name), single || !active_);
+    pending_[index].sceneHandle = scene->handle_;
+  } else {
+    // Only a request behind this one could unload the scene, and those wait.
+    for (auto& s : scenes_)
+      if (s->handle_ == pending_[index].sceneHandle) scene = s.get();
+    assert(scene && "a scene being built is unloaded only by a later request");
+    if (!scene->buildSteps_.empty()) RunBuildStep(*scene);
+  }
+  Pending& p = pending_[index];
+  if (!scene->buildSteps_.empty()) {
+    ++p.stepsDone;
+    p.op->progress = 0.9f * static_cast<float>(p.stepsDone) / static_cast<float>(p.stepsDone + scene->buildSteps_.size());
+    return false;
+  }
+  if (!p.op->allowSceneActivation) {
+    p.op->progress = 0.9f;
+    return false;
+  }
+  Wake(*scene);
+  return finish(1);
+}
+
+Scene& SceneManager::Build(std::string name, bool makeActive) {
   // A copy: the builder may register scenes itself, this one included.
   const SceneBuilder build = builders_.find(name)->second;
-  Scene& scene = AddScene(name);
+  Scene& scene = AddScene(std::move(name));
   scene.building_ = true;
   if (makeActive) active_ = &scene;
-  // Objects made by the builder wait, inactive, until the whole scene exists.
   Scene* outer = building_;
   building_ = &scene;
   build(scene);
   building_ = outer;
+  return scene;
+}
+
+void SceneManager::RunBuildStep(Scene& scene) {
+  auto step = std::move(scene.buildSteps_.front());
+  scene.buildSteps_.erase(scene.buildSteps_.begin());
+  Scene* outer = building_;
+  building_ = &scene;
+  step(scene);
+  building_ = outer;
+}
+
+// Objects made while the scene was built wait, inactive, until the whole scene exists.
+void SceneManager::Wake(Scene& scene) {
   scene.building_ = false;
   std::vector<Ref<GameObject>> roots(scene.roots_.size());
   for (size_t i = 0; i < roots.size(); ++i) roots[i] = scene.roots_[i].get();

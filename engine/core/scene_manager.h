@@ -58,7 +58,8 @@ class SceneManager {
   // Where GameObject::Create puts a new object: the scene being built, else the active one.
   Scene& sceneForNewObjects() const { return building_ ? *building_ : *active_; }
 
-  // Carries out the loads and unloads asked for before this frame, in request order.
+  // Carries out the loads and unloads asked for before this frame, in request order; a load
+  // that spreads over frames or waits for its activation holds back those behind it.
   void AdvanceLoads();
   // Destroys the objects of every scene, the persistent ones last; the engine is going.
   void UnloadAll();
@@ -77,13 +78,18 @@ class SceneManager {
     std::string name;
     Step step;
     std::shared_ptr<AsyncOperation> op;
+    int sceneHandle = 0;  // of the scene being built, once its load has begun
+    int stepsDone = 0;
   };
 
   static SceneManager& Current();
   std::shared_ptr<AsyncOperation> Request(std::string_view name, Step step);
   Scene* FindLoaded(std::string_view name) const;
   Scene& AddScene(std::string name);
-  void Build(const std::string& name, bool makeActive);
+  bool Advance(size_t index);
+  Scene& Build(std::string name, bool makeActive);
+  void RunBuildStep(Scene& scene);
+  void Wake(Scene& scene);
   void Unload(Scene& scene, bool keepAnActiveScene);
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;

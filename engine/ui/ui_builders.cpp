@@ -269,6 +269,6 @@ Dialog CreateDialog(GameObject& parent, const DialogDef& def) {
   return d;
 }
 
-Text* ButtonLabel(Button& button) { return button.GetComponentInChildren<Text>(); }
+Text* ButtonLabel(Button& button) { return button.GetComponentInChildren<Text>(/*includeInactive=*/true); }
 
 }  // namespace engine

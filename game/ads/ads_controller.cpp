@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "game/ads/ad_texts.h"
+#include "game/support/localization.h"
 #include "game/ads/banner_ad.h"
 #include "game/ads/interstitial_ad.h"
 #include "game/ads/reward_video_ad.h"
@@ -116,8 +117,9 @@ void AdsController::ShowRewardVideo(const engine::Object* owner, onReward cbrewa
 }
 
 void AdsController::ShowRewardVideoNotReadyToast() {
-  Tolva::Utils::Toast::ShowMessage(IsChinese() ? AdTexts::REWARD_VIDEO_NOT_READY_CHINESE
-                                               : AdTexts::REWARD_VIDEO_NOT_READY);
+  // The Chinese tables hold the Chinese text and every other language the English one, as
+  // IsChinese() would choose.
+  Tolva::Utils::Toast::ShowMessage(L(AdTexts::REWARD_VIDEO_NOT_READY));
 }
 
 bool AdsController::IsChinese() const {

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_builders.h"
 #include "game/ads/ad_texts.h"
+#include "game/support/localization.h"
 #include "game/sdk/desktop_sdk_panels.h"
 
 namespace Tolva::Desktop {
@@ -68,7 +69,7 @@ GameObject* ShowTestBanner(AdPosition position) {
   def.color = kBannerColor;
   def.raycastTarget = false;
   Image* strip = CreatePanel(AdsCanvas(), def);
-  AddText(*strip->gameObject(), "Label", AdTexts::TEST_BANNER, 56, kDark, RectDef::Stretch());
+  AddText(*strip->gameObject(), "Label", nimbrel::L(AdTexts::TEST_BANNER), 56, kDark, RectDef::Stretch());
   // Presses go through to the game below.
   strip->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
   return strip->gameObject();
@@ -88,7 +89,7 @@ TestAdPanel* ShowTestFullScreenAd(const char* title, float duration, std::functi
   badge.rect = RectDef::At({0, 1}, {40, -40}, {220, 96});
   badge.color = kBannerColor;
   Image* badgeImage = CreatePanel(root, badge);
-  AddText(*badgeImage->gameObject(), "Label", AdTexts::TEST_AD_BADGE, 40, kDark, RectDef::Stretch());
+  AddText(*badgeImage->gameObject(), "Label", nimbrel::L(AdTexts::TEST_AD_BADGE), 40, kDark, RectDef::Stretch());
 
   PanelDef frame = DefaultPanelDef();
   frame.name = "Frame";
@@ -115,7 +116,7 @@ TestAdPanel* ShowTestFullScreenAd(const char* title, float duration, std::functi
 
   ButtonDef close = DefaultButtonDef();
   close.name = "Close";
-  close.label = AdTexts::TEST_AD_CLOSE;
+  close.label = nimbrel::L(AdTexts::TEST_AD_CLOSE);
   close.rect = RectDef::At({1, 1}, {-40, -40}, {240, 96});
   close.color = kCloseColor;
   close.fontSize = 44;
@@ -134,7 +135,14 @@ void TestAdPanel::ShowCountdown() {
   Text* t = countdown_.Get();
   if (!t) return;
   const int left = static_cast<int>(std::ceil(std::max(0.0f, duration - elapsed_) - 1e-4f));
-  t->text = finished_ ? AdTexts::TEST_REWARD_EARNED : fmt::format(fmt::runtime(AdTexts::TEST_REWARD_COUNTDOWN), left);
+  if (finished_) {
+    t->text = nimbrel::L(AdTexts::TEST_REWARD_EARNED);
+    return;
+  }
+  // The table's text is ours, but not code: the number goes in by hand, not through a format.
+  std::string text = nimbrel::L(AdTexts::TEST_REWARD_COUNTDOWN);
+  if (const size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, std::to_string(left));
+  t->text = std::move(text);
 }
 
 void TestAdPanel::Close() {

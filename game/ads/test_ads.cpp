@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "game/ads/ad_texts.h"
+#include "game/support/localization.h"
 
 namespace Tolva::Desktop {
 
@@ -126,7 +127,7 @@ void TestInterstitialAdClient::ShowAd() {
   }
   loaded_ = false;
   engine::Ref<TestInterstitialAdClient> self(this);
-  panel_ = ShowTestFullScreenAd(AdTexts::TEST_INTERSTITIAL, 0, {}, [self] {
+  panel_ = ShowTestFullScreenAd(nimbrel::L(AdTexts::TEST_INTERSTITIAL).c_str(), 0, {}, [self] {
     TestInterstitialAdClient* c = self.Get();
     if (!c) return;
     Later(*c, [](TestInterstitialAdClient& c) { c.onAdClosed_.Raise(c); });
@@ -168,7 +169,7 @@ void TestRewardVideoAdClient::ShowAd() {
     Later(*c, [](TestRewardVideoAdClient& c) { c.onAdClosed_.Raise(c); });
     c->LoadAd();
   };
-  panel_ = ShowTestFullScreenAd(AdTexts::TEST_REWARD_VIDEO, TestAds::REWARD_VIDEO_SECONDS, finished, closed);
+  panel_ = ShowTestFullScreenAd(nimbrel::L(AdTexts::TEST_REWARD_VIDEO).c_str(), TestAds::REWARD_VIDEO_SECONDS, finished, closed);
   Later(*this, [](TestRewardVideoAdClient& c) { c.onAdOpened_.Raise(c); });
   Later(*this, [](TestRewardVideoAdClient& c) { c.onAdStarted_.Raise(c); });
 }

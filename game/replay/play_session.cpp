@@ -1,19 +1,24 @@
 #include "game/replay/play_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/platform/application.h"
+#include "engine/platform/wall_clock.h"
 #include "engine/render/render_system.h"
 #include "game/ads/test_ads.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/replay/replay_input.h"
+#include "game/replay/trace_printer.h"
 #include "game/scenes/scenes.h"
 #include "game/sdk/sdk_trace.h"
 
@@ -21,64 +26,9 @@ namespace nimbrel {
 
 using namespace engine;
 
-namespace {
-
-const char* StateName(GameState s) {
-  switch (s) {
-    case GameState::Prepare: return "Prepare";
-    case GameState::Playing: return "Playing";
-    case GameState::Paused: return "Paused";
-    case GameState::PreGameOver: return "PreGameOver";
-    case GameState::GameOver: return "GameOver";
-  }
-  return "?";
-}
-
-// Prints the game's events while it lives; every line starts with the frame number.
-class Tracer {
- public:
-  explicit Tracer(std::FILE* out) : out_(out) {
-    if (!out_) return;
-    subs_.push_back(GameManager::GameStateChanged.Connect([this](GameState now, GameState old) {
-      Line("GameStateChanged %s -> %s", StateName(old), StateName(now));
-    }));
-    subs_.push_back(GameManager::GameEnded.Connect([this](bool isWin, bool isFirstWin) {
-      Line("GameEnded isWin=%s isFirstWin=%s", isWin ? "true" : "false", isFirstWin ? "true" : "false");
-    }));
-    subs_.push_back(GameManager::StrokeFinished.Connect([this](const char* how, int points, int segments) {
-      Line("stroke finished: %s, %d points, %d segments", how, points, segments);
-    }));
-    subs_.push_back(GameManager::BallsReleased.Connect([this] { Line("balls released"); }));
-    subs_.push_back(GameManager::ScreenshotWritten.Connect([this](const std::string& name, int w, int h) {
-      Line("end picture written: %s, %d x %d", name.c_str(), w, h);
-    }));
-    subs_.push_back(CoinsManager::CoinsUpdated.Connect([this](int v) { Line("coins: %d", v); }));
-    subs_.push_back(Corbel::CoinManager::CoinsUpdated.Connect([this](int v) { Line("hearts: %d", v); }));
-    subs_.push_back(Tolva::Utils::SdkTrace::Line.Connect([this](const std::string& l) { Line(l.c_str()); }));
-  }
-  Tracer(const Tracer&) = delete;
-  Tracer& operator=(const Tracer&) = delete;
-
-  template <typename... A> void Line(const char* fmt, A... args) {
-    if (!out_) return;
-    std::fprintf(out_, "frame %lld: ", static_cast<long long>(frame));
-    std::fprintf(out_, fmt, args...);
-    std::fputc('\n', out_);
-  }
-  void Line(const char* text) { Line("%s", text); }
-
-  int64_t frame = 0;
-
- private:
-  std::FILE* out_;
-  std::vector<Subscription> subs_;
-};
-
-}  // namespace
-
 void StartPlay(int level) {
   GameManager::levelLoaded = level;
-  BuildPersistentComponents();
+  BuildPersistentComponents({.checkOfflineReward = false});
   SceneManager::LoadScene(kGameScene);
 }
 
@@ -105,6 +55,49 @@ uint64_t HashBodies() {
   return h;
 }
 
+namespace {
+
+// A whole session from the first scene: every recorded frame is played, in the language
+// and from the wall-clock time it was recorded at; the outcome is the last level's.
+void PlaySession(Engine& engine, const Replay& replay, const PlayOptions& options, PlayResult& result) {
+  int64_t frame = 0;
+  TracePrinter tracer(options.trace, [&] { return frame; });
+  Subscription endSub = GameManager::GameEnded.Connect([&](bool isWin, bool) {
+    result.outcome = isWin ? PlayResult::Outcome::Won : PlayResult::Outcome::Lost;
+  });
+  struct Scope {
+    explicit Scope(const Replay& r) {
+      const auto start = WallClock::TimePoint(std::chrono::milliseconds(r.wallClockStart));
+      WallClock::Set([start] {
+        return start + std::chrono::duration_cast<WallClock::TimePoint::duration>(
+                           std::chrono::duration<double>(Time::timeAsDouble()));
+      });
+      Application::SetLanguage(r.language);
+    }
+    ~Scope() {
+      WallClock::Set({});
+      Application::SetLanguage("");
+    }
+  } scope(replay);
+  result.levelFound = true;
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<ReplayInput>(replay.frames));
+  SceneManager::LoadScene(kFirstScene);
+  const int64_t frames = static_cast<int64_t>(replay.frames.size());
+  while (frame < frames && !Application::quitRequested()) {
+    ++frame;
+    engine.RunFrame(replay.dt);
+  }
+  result.frames = frame;
+  result.gameTime = static_cast<double>(frame) * replay.dt;
+  // The session's own Exit ends it as the program would end; a signal cuts it short.
+  if (Application::quitSignal()) result.interrupted = true;
+  if (Application::quitRequested()) Application::NotifyQuit();
+  result.hash = HashBodies();
+  tracer.Line("end: bodies hash %016llx", static_cast<unsigned long long>(result.hash));
+}
+
+}  // namespace
+
 PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   PlayResult result;
   // The ads do what they did while the play was recorded, for this play only.
@@ -119,8 +112,15 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   renderer->drawScreen = !options.screenshotPath.empty();
   engine.AddSystem(std::move(renderer));
   RegisterGameScenes();
+  if (replay.start == Replay::Start::FirstScene) {
+    PlaySession(engine, replay, options, result);
+    if (!options.screenshotPath.empty())
+      if (RenderSystem* rs = RenderSystem::Find()) rs->SaveScreenshot(options.screenshotPath);
+    return result;
+  }
 
-  Tracer tracer(options.trace);
+  int64_t frame = 0;
+  TracePrinter tracer(options.trace, [&] { return frame; });
   bool ended = false;
   Subscription endSub = GameManager::GameEnded.Connect([&](bool isWin, bool) {
     if (ended) return;
@@ -149,8 +149,7 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   // lets the play finish.
   auto over = [&] { return result.frames >= maxFrames || (ended && (pictureDone || afterEnd > 10)); };
   while (!over() && !Application::quitRequested()) {
-    ++result.frames;
-    tracer.frame = result.frames;
+    frame = ++result.frames;
     engine.RunFrame(replay.dt);
     if (ended) ++afterEnd;
   }

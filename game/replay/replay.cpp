@@ -16,20 +16,29 @@ namespace nimbrel {
 
 namespace {
 constexpr const char* kFormat = "nimbrel-replay";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
+constexpr const char* kStartLevel = "level";
+constexpr const char* kStartFirstScene = "first scene";
 }  // namespace
 
 std::string Replay::ToJson() const {
   // Written by hand so that each frame stays on one short line and floats stay short.
   std::string out;
   out.reserve(64 + frames.size() * 16);
-  char head[256];
+  char head[512];
   std::snprintf(head, sizeof head,
-                "{\"format\":\"%s\",\"version\":%d,\"gameVersion\":%s,\"level\":%d,\"dt\":%.9g,\"ads\":\"%s\","
-                "\"frames\":[",
-                kFormat, kVersion, nlohmann::json(gameVersion).dump().c_str(), level, static_cast<double>(dt),
+                "{\"format\":\"%s\",\"version\":%d,\"gameVersion\":%s,\"start\":\"%s\",\"level\":%d,"
+                "\"dt\":%.9g,\"ads\":\"%s\",",
+                kFormat, kVersion, nlohmann::json(gameVersion).dump().c_str(),
+                start == Start::FirstScene ? kStartFirstScene : kStartLevel, level, static_cast<double>(dt),
                 Tolva::Desktop::TestAdsModeName(ads));
   out += head;
+  if (start == Start::FirstScene) {
+    std::snprintf(head, sizeof head, "\"lang\":%s,\"wallClock\":%lld,", nlohmann::json(language).dump().c_str(),
+                  static_cast<long long>(wallClockStart));
+    out += head;
+  }
+  out += "\"frames\":[";
   for (size_t i = 0; i < frames.size(); ++i) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s\n[%d,%.9g,%.9g]", i ? "," : "", frames[i].flags,
@@ -46,9 +55,23 @@ Result<Replay> Replay::Parse(std::string_view text) {
   nlohmann::json& j = *parsed;
   if (!j.is_object()) return Fail("not a JSON object");
   if (!j.contains("format") || j["format"] != kFormat) return Fail("not a replay (\"format\" is not \"nimbrel-replay\")");
-  if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int64_t>() != kVersion)
-    return Fail("unsupported replay version");
+  if (!j.contains("version") || !j["version"].is_number_integer()) return Fail("unsupported replay version");
+  const int64_t version = j["version"].get<int64_t>();
+  if (version < 1 || version > kVersion) return Fail("unsupported replay version");
   Replay r;
+  if (version >= 2) {
+    const auto& start = j.value("start", nlohmann::json());
+    if (start == kStartFirstScene) r.start = Start::FirstScene;
+    else if (start != kStartLevel) return Fail("\"start\" is not \"level\" or \"first scene\"");
+  }
+  if (r.start == Start::FirstScene) {
+    const auto& lang = j.value("lang", nlohmann::json());
+    if (!lang.is_string() || lang.get<std::string>().size() > 32) return Fail("\"lang\" is not a language");
+    r.language = lang.get<std::string>();
+    const auto& clock = j.value("wallClock", nlohmann::json());
+    if (!clock.is_number_integer()) return Fail("\"wallClock\" is not a whole number of milliseconds");
+    r.wallClockStart = clock.get<int64_t>();
+  }
   const auto& level = j.value("level", nlohmann::json());
   if (!level.is_number_integer()) return Fail("\"level\" is not an integer");
   int64_t lv = level.get<int64_t>();
@@ -79,7 +102,7 @@ Result<Replay> Replay::Parse(std::string_view text) {
       return Fail("frame " + std::to_string(i) + " is not [flags, x, y]");
     int64_t flags = f[0].get<int64_t>();
     double x = f[1].get<double>(), y = f[2].get<double>();
-    if (flags < 0 || flags > 7) return Fail("frame " + std::to_string(i) + " has unknown flags");
+    if (flags < 0 || flags > (version >= 2 ? 15 : 7)) return Fail("frame " + std::to_string(i) + " has unknown flags");
     if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
       return Fail("frame " + std::to_string(i) + " has a position out of range");
     r.frames.push_back({static_cast<uint8_t>(flags), {static_cast<float>(x), static_cast<float>(y)}});

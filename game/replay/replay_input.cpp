@@ -11,6 +11,7 @@ void ReplayInput::Poll(engine::InputSystem& input) {
   if (f.flags & ReplayFrame::kPressed) input.Push({K::PointerDown, f.position});
   else if (f.flags & ReplayFrame::kReleased) input.Push({K::PointerUp, f.position});
   else input.Push({K::PointerMove, f.position});
+  if (f.flags & ReplayFrame::kBack) input.Push({K::BackKey, f.position});
 }
 
 void ReplayRecorder::OnInput() {
@@ -25,6 +26,7 @@ void ReplayRecorder::OnInput() {
   if (in.pointerPressed) flags |= ReplayFrame::kPressed;
   if (in.pointerHeld) flags |= ReplayFrame::kHeld;
   if (in.pointerReleased) flags |= ReplayFrame::kReleased;
+  if (in.backReleased) flags |= ReplayFrame::kBack;
   replay_.frames.push_back({flags, in.pointerPosition});
 }
 

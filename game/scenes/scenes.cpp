@@ -5,7 +5,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/textures.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/toast.h"
+#include "engine/ui/ui_builders.h"
 #include "game/ads/ad_handler.h"
 #include "game/ads/ads_controller.h"
 #include "game/content/content.h"
@@ -13,30 +15,22 @@
 #include "game/economy/coins_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/levels/obstacle_manager.h"
+#include "game/screens/main_menu_handler.h"
+#include "game/screens/persistent_screens.h"
+#include "game/screens/screen_look.h"
+#include "game/screens/start_up_screens.h"
+#include "game/screens/ui_manager.h"
 #include "game/sdk/game_config.h"
 #include "game/sdk/sdk_proxy_controller.h"
 #include "game/support/sound_manager.h"
+#include "game/support/localization.h"
 #include "game/support/utilities.h"
 
 namespace nimbrel {
 
 using namespace engine;
 
-namespace {
-
-// The first scene makes the persistent components and goes straight on to the gameplay
-// scene.
-class BootLoader : public Behaviour {
- public:
-  void Start() override {
-    if (GameManager::levelLoaded == 0) GameManager::levelLoaded = 1;  // nothing chosen yet
-    SceneManager::LoadScene(kGameScene);
-  }
-};
-
-}  // namespace
-
-void BuildPersistentComponents() {
+void BuildPersistentComponents(const PersistentOptions& options) {
   engine::Toast::SetStyle(content::ToastStyle());
 
   // Made asleep so that the scene's values are in place when the stores wake and read the
@@ -67,13 +61,40 @@ void BuildPersistentComponents() {
   GameObject* ads = GameObject::Create("AdsController");
   ads->AddComponent<AdsController>();
   ads->AddComponent<AdHandler>();
+
+  CreateUIManager(options.checkOfflineReward);
 }
 
 namespace {
 
 void BuildBoot(Scene&) {
   BuildPersistentComponents();
-  GameObject::Create("Boot")->AddComponent<BootLoader>();
+  GameObject& canvas = *Canvas::Create("SplashCanvas")->gameObject();
+  look::CreateBackground(canvas);
+  CreateLogo(canvas, RectDef::At({0.5f, 0.5f}, {0, 260}, {900, 420}));
+  canvas.AddComponent<SplashScene>();
+  canvas.AddComponent<AndroidBackButtonHandler>();
+}
+
+void BuildMainScene(Scene&) { CreateMainMenu(); }
+
+// FIXME: the gameplay screen has no way out of a level yet but this button; the end panel
+// with its home button belongs to the gameplay screen.
+void AddGameSceneControls() {
+  GameObject& canvas = *Canvas::Create("GameControls")->gameObject();
+  canvas.AddComponent<AndroidBackButtonHandler>();
+  look::IconButtonDef home;
+  home.name = "Home";
+  home.tone = look::Tone::Blue;
+  home.icon = "icon_home";
+  home.iconSize = 64;
+  home.label = L("Menu");
+  home.fontSize = 44;
+  home.rect = RectDef::At({0, 1}, {30, -30}, {280, 120});
+  look::CreateIconButton(canvas, home)->onClick.Subscribe(&canvas, [] {
+    if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
+    if (UIManager::Instance) UIManager::Instance->LoadScene(kMainScene, 0.1f);
+  });
 }
 
 void BuildGameScene(Scene&) {
@@ -103,12 +124,15 @@ void BuildGameScene(Scene&) {
   gm->hintTemplate = content::HintTemplate();
   gm->explores = content::LossEffect();
   gm->winning = content::WinEffect();
+
+  AddGameSceneControls();
 }
 
 }  // namespace
 
 void RegisterGameScenes() {
   SceneManager::RegisterScene(kFirstScene, BuildBoot);
+  SceneManager::RegisterScene(kMainScene, BuildMainScene);
   SceneManager::RegisterScene(kGameScene, BuildGameScene);
 }
 

@@ -14,6 +14,7 @@
 #include "game/sdk/desktop_sdk_panels.h"
 #include "game/sdk/toast.h"
 #include "game/support/json_reader.h"
+#include "game/support/localization.h"
 
 namespace Tolva::Desktop {
 
@@ -25,20 +26,20 @@ namespace {
 
 struct Page {
   std::string_view method;
-  const char* toast;
+  std::string_view term;  // of the page's name in the localisation table
 };
 // The pages the activity and the SDK open on Android; here a toast names them.
 constexpr Page kPages[] = {
-    {"OpenPrivacy", "Privacy policy"},
+    {"OpenPrivacy", "PrivacyPolicy"},
     {"OpenHelp", "Help"},
-    {"OpenTerms", "Terms of service"},
+    {"OpenTerms", "TermsOfService"},
 };
 
 constexpr const char* kInvalidCode = "invalid code";
 
 void ShowPageToast(std::string_view method) {
   for (const Page& p : kPages)
-    if (p.method == method) Utils::Toast::ShowMessage(p.toast);
+    if (p.method == method) Utils::Toast::ShowMessage(nimbrel::L(p.term));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ const Color kTitle = Color::FromBytes(60, 52, 48);
 const Color kYes = Color::FromBytes(236, 96, 120);
 const Color kNo = Color::FromBytes(96, 150, 230);
 
-Dialog MakeDialog(const char* name, const char* title) {
+Dialog MakeDialog(const char* name, const std::string& title) {
   DialogDef def = DefaultDialogDef();
   def.name = name;
   def.title = title;
@@ -33,7 +33,7 @@ Dialog MakeDialog(const char* name, const char* title) {
 }
 
 // The answer buttons, side by side under the dialog's content.
-Button* AddButton(GameObject& row, const char* name, const char* label, Color color) {
+Button* AddButton(GameObject& row, const char* name, const std::string& label, Color color) {
   ButtonDef def = DefaultButtonDef();
   def.name = name;
   def.label = label;

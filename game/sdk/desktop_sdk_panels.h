@@ -10,6 +10,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
+#include "game/support/localization.h"
 
 namespace engine {
 class GameObject;
@@ -17,17 +18,18 @@ class GameObject;
 
 namespace Tolva::Desktop {
 
+// The texts come from the localisation table unless the caller gives its own.
 struct ExitDialogTexts {
-  const char* title = "Leave the game?";
-  const char* yes = "Yes";
-  const char* no = "No";
+  std::string title = nimbrel::L("LeaveGameQuestion");
+  std::string yes = nimbrel::L("Yes");
+  std::string no = nimbrel::L("No");
 };
 
 struct CodeDialogTexts {
-  const char* title = "Exchange code";
-  const char* placeholder = "Enter your code";
-  const char* ok = "OK";
-  const char* cancel = "Cancel";
+  std::string title = nimbrel::L("ExchangeTitle");
+  std::string placeholder = nimbrel::L("EnterYourCode");
+  std::string ok = nimbrel::L("OK");
+  std::string cancel = nimbrel::L("Cancel");
 };
 
 // The persistent root canvas at `sortingOrder` (at the overlay order: the dialogs' home),

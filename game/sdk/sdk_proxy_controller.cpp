@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/wall_clock.h"
 #include "game/sdk/android_activity.h"
 #include "game/sdk/desktop_sdk.h"
 #include "game/sdk/sdk_json.h"
@@ -33,7 +34,7 @@ bool IsTrue(const std::string& flag) { return flag == "true"; }
 }  // namespace
 
 int64_t FileTimeNow() {
-  auto sinceUnixEpoch = std::chrono::duration_cast<FileTimeSpan>(std::chrono::system_clock::now().time_since_epoch());
+  auto sinceUnixEpoch = std::chrono::duration_cast<FileTimeSpan>(engine::WallClock::Now().time_since_epoch());
   return kUnixEpochFileTime + sinceUnixEpoch.count();
 }
 

@@ -53,8 +53,16 @@ TEST_F(AnimationTest, ClipLengthsAreReadable) {
   for (const auto& c : cases) {
     ASSERT_NE(anim->GetClip(c.name), nullptr) << c.name;
     EXPECT_FLOAT_EQ(anim->GetClip(c.name)->length, c.length) << c.name;
+    EXPECT_FLOAT_EQ(anim->GetClipLength(c.name), c.length) << c.name;
   }
   EXPECT_EQ(anim->GetClip("Missing"), nullptr);
+  EXPECT_EQ(anim->GetClipLength("Missing"), 0);
+  // A clip not on any player knows its length too: set, or its last key's time.
+  EXPECT_FLOAT_EQ(Pulse().Length(), 0.5f);
+  EXPECT_FLOAT_EQ(Fade("Long", 0, 1, 0.3f).Length(), 0.3f);
+  AnimationClip longer = Pulse();
+  longer.length = 2;
+  EXPECT_FLOAT_EQ(longer.Length(), 2);
 }
 
 TEST_F(AnimationTest, PlaySamplesTheClipOverTimeAndEnds) {

@@ -91,6 +91,83 @@ TEST_F(SceneTest, AdditiveLoadRunsBothScenesUntilTheOldOneIsUnloaded) {
   EXPECT_EQ(SceneManager::GetActiveScene().name, "B");
 }
 
+// A scene built in three parts, one a frame: the builder makes the first object and hands
+// on two steps.
+class StepsTest : public SceneTest {
+ protected:
+  StepsTest() {
+    SceneManager::RegisterScene("Steps", [](Scene& scene) {
+      GameObject::Create("part0")->AddComponent<CountA>();
+      scene.AddBuildStep([](Scene&) { GameObject::Create("part1"); });
+      scene.AddBuildStep([](Scene& s) {
+        GameObject::Create("part2");
+        s.AddBuildStep([](Scene&) { GameObject::Create("part3"); });
+      });
+    });
+  }
+  static int Awake() {
+    int n = 0;
+    for (const char* name : {"part0", "part1", "part2", "part3"}) n += Find(name) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(StepsTest, ALoadSpreadOverFramesWakesItsSceneAfterTheLastStep) {
+  SceneManager::LoadScene("A");
+  Frame();
+  auto op = SceneManager::LoadSceneAsync("Steps", LoadSceneMode::Additive);
+  struct Expect {
+    float progress;
+    bool done;
+    int awake;
+  };
+  // The builder, then one step a frame; the step added by a step counts once it is known.
+  const Expect frames[] = {{0.9f * 1 / 3, false, 0}, {0.9f * 2 / 3, false, 0}, {0.9f * 3 / 4, false, 0}, {1, true, 4}};
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    updatesA = 0;
+    Frame();
+    EXPECT_FLOAT_EQ(op->progress, frames[i].progress) << "frame " << i;
+    EXPECT_EQ(op->isDone, frames[i].done) << "frame " << i;
+    EXPECT_EQ(Awake(), frames[i].awake) << "frame " << i;
+    EXPECT_EQ(updatesA, frames[i].done ? 2 : 1) << "the old scene runs on; the new one from its wake " << i;
+  }
+}
+
+TEST_F(StepsTest, ActivationHeldBackKeepsTheBuiltSceneAsleepAndTheRequestsBehindItWaiting) {
+  SceneManager::LoadScene("A");
+  Frame();
+  auto op = SceneManager::LoadSceneAsync("B", LoadSceneMode::Additive);
+  op->allowSceneActivation = false;
+  auto unload = SceneManager::UnloadSceneAsync("A");
+  Frames(5);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_FALSE(Find("b"));
+  EXPECT_FALSE(unload->isDone) << "the unload waits for the load asked for before it";
+  EXPECT_TRUE(Find("a"));
+  op->allowSceneActivation = true;
+  Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(unload->isDone);
+  EXPECT_TRUE(Find("b"));
+  EXPECT_FALSE(Find("a"));
+}
+
+TEST_F(StepsTest, ASingleLoadAskedForDuringAnotherWaitsForItThenReplacesIt) {
+  auto first = SceneManager::LoadSceneAsync("Steps");
+  Frame();
+  auto second = SceneManager::LoadSceneAsync("B");
+  Frames(2);
+  EXPECT_FALSE(first->isDone);
+  EXPECT_FALSE(second->isDone);
+  EXPECT_FALSE(Find("b"));
+  Frame();  // the last step, then the request behind it in the same frame
+  EXPECT_TRUE(first->isDone);
+  EXPECT_TRUE(second->isDone);
+  EXPECT_EQ(Awake(), 0);
+  EXPECT_TRUE(Find("b"));
+}
+
 TEST_F(SceneTest, UnknownSceneIsRefusedWithAnError) {
   EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
 }
