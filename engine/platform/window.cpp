@@ -24,7 +24,8 @@ constexpr int kH = RenderSystem::kScreenHeight;
 // as headless runs, whatever the window's size.
 class WindowBackend : public RenderBackend {
  public:
-  explicit WindowBackend(SDL_Window* window) {
+  // Takes the window: it goes with the renderer, after it.
+  explicit WindowBackend(SDL_Window* window) : window_(window) {
     renderer_ = SDL_CreateRenderer(window, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
@@ -46,6 +47,7 @@ class WindowBackend : public RenderBackend {
   }
   ~WindowBackend() override {
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
   }
   SDL_Renderer* renderer() override { return renderer_; }
   SDL_Texture* screen() override { return screen_; }
@@ -66,6 +68,7 @@ class WindowBackend : public RenderBackend {
   }
 
  private:
+  SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screen_ = nullptr;
   bool vsync_ = false;
@@ -206,27 +209,35 @@ void SdlInputSource::Handle(const SDL_Event& e, InputSystem& input) {
   }
 }
 
-int RunWindowed(const WindowOptions& options) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+bool OpenWindow(Engine& engine, const WindowOptions& options) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Debug::LogError("Cannot start the display: {}", SDL_GetError());
-    return 1;
+    return false;
   }
   SDL_Window* window =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                        options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Debug::LogError("Cannot open the window: {}", SDL_GetError());
-    SDL_Quit();
+    return false;
+  }
+  auto backend = std::make_unique<WindowBackend>(window);
+  if (!backend->renderer()) return false;
+  engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<SdlInputSource>(window));
+  return true;
+}
+
+int RunWindowed(const WindowOptions& options) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Debug::LogError("Cannot start the display: {}", SDL_GetError());
     return 1;
   }
   int rc = 0;
   {
     Engine engine;
-    auto backend = std::make_unique<WindowBackend>(window);
-    const bool vsync = backend->vsync();
-    if (!backend->renderer()) rc = 1;
-    engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<SdlInputSource>(window));
+    if (!OpenWindow(engine, options)) rc = 1;
+    const bool vsync = rc == 0 && static_cast<WindowBackend&>(*engine.GetSystem<RenderSystem>()->impl().backend).vsync();
     if (options.onStart) options.onStart(engine);
     if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
 
@@ -258,7 +269,6 @@ int RunWindowed(const WindowOptions& options) {
     Application::NotifyQuit();
     if (options.onEnd) options.onEnd(engine);
   }
-  SDL_DestroyWindow(window);
   SDL_Quit();
   return rc;
 }

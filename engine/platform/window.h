@@ -40,6 +40,11 @@ struct WindowOptions {
   std::function<void(Engine&)> onEnd;
 };
 
+// Opens a window of the options' title and size and makes it the engine's screen and input;
+// it closes with the engine's renderer. False, with one line, when there is no display.
+// For programs that run the frames themselves; RunWindowed does it all.
+bool OpenWindow(Engine& engine, const WindowOptions& options);
+
 // Opens the window, runs the game in it until it quits, and returns the exit code.
 int RunWindowed(const WindowOptions& options);
 
