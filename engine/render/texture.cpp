@@ -113,8 +113,8 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   if (!system) return;
   RenderSystem& rs = *system;
   RenderTexture* from = RenderTexture::active;
-  const int srcW = from ? from->width() : rs.screenWidth();
-  const int srcH = from ? from->height() : rs.screenHeight();
+  const int srcW = from ? from->width() : rs.screenPixels().width;
+  const int srcH = from ? from->height() : rs.screenPixels().height;
   // Clip the source to both the target and this texture.
   const int far = static_cast<int>(kPixelLimit);
   int sx = ClampToInt(source.x, -far, far), sy = ClampToInt(source.y, -far, far);
@@ -260,6 +260,8 @@ GpuTexture* Texture2D::GpuCopy() {
     gpuStale_ = true;
   }
   if (gpuStale_) {
+    opaque_ = true;
+    for (size_t i = 3; i < pixels_.size() && opaque_; i += 4) opaque_ = pixels_[i] == 255;
     // ARGB8888 is the software renderer's own layout, so blits need no conversion.
     std::vector<uint8_t> argb(pixels_.size());
     SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
@@ -269,6 +271,8 @@ GpuTexture* Texture2D::GpuCopy() {
   }
   return gpu_;
 }
+
+bool Texture2D::IsOpaque() { return GpuCopy() && opaque_; }
 
 namespace {
 struct TemporaryPool {

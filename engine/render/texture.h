@@ -73,6 +73,8 @@ class Texture2D {
 
   // The GPU copy in the current renderer, made or refreshed on demand.
   GpuTexture* GpuCopy();
+  // Every pixel of the GPU copy is opaque, so drawing it needs no blending.
+  bool IsOpaque();
 
  private:
   bool Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, std::string& reason);
@@ -85,6 +87,7 @@ class Texture2D {
   GpuTexture* gpu_ = nullptr;
   uint64_t gpuRenderer_ = 0;     // the renderer generation that owns gpu_
   bool gpuStale_ = true;
+  bool opaque_ = false;          // of the pixels last sent to gpu_
 };
 
 class RenderTexture {

@@ -230,10 +230,13 @@ TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
   std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), {});
   Texture2D picture(2, 2);
   ASSERT_TRUE(picture.LoadImage(png)) << log;
-  EXPECT_EQ(picture.width(), 1080);
-  EXPECT_EQ(picture.height(), 1920);
+  // The frame as the window shows it: the screen drawn at the window's own size (540 × 960
+  // unless the display is too small for that), not a 1080 × 1920 picture scaled down.
+  ASSERT_GT(picture.width(), 0);
+  EXPECT_LE(picture.width(), 540);
+  EXPECT_NEAR(static_cast<double>(picture.height()) / picture.width(), 1920.0 / 1080.0, 0.01);
   // The render test scene's background, not the black of an empty frame.
-  EXPECT_EQ(picture.GetPixel(20, 960), Color::FromBytes(28, 32, 48));
+  EXPECT_EQ(picture.GetPixel(10, picture.height() / 2), Color::FromBytes(28, 32, 48));
 }
 
 }  // namespace
