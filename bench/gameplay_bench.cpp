@@ -36,7 +36,7 @@ void Setup() {
 }
 
 // A level number with no record: no balls to win or lose, so drawing never stops. Nothing
-// is drawn on the screen.
+// is drawn on the screen until a benchmark asks for it.
 void StartEmptyPlay(Engine& e, float dt) {
   auto renderer = RenderSystem::CreateHeadless();
   renderer->drawScreen = false;
@@ -54,7 +54,7 @@ void BuildWorldWithStrokes(Engine& e, float dt) {
   floor->AddComponent<BoxCollider2D>()->SetSize({6, 0.5f});
   std::vector<PointerFrame> script;
   for (int s = 0; s < 20; ++s) {
-    float y = 4.5f - 0.05f * s;
+    float y = -1.5f - 0.05f * s;
     for (int i = 0; i < 6; ++i) script.push_back({true, WorldToScreen({-2.5f + s * 0.22f + i * 0.03f, y})});
     script.push_back({false, WorldToScreen({0, y})});
   }
@@ -62,53 +62,78 @@ void BuildWorldWithStrokes(Engine& e, float dt) {
   for (size_t i = 0; i < script.size() + 120; ++i) e.RunFrame(dt);
 }
 
-// One new point of a stroke (a segment object, its collider and three ray casts) with 20
-// finished strokes lying around. The frame's other work is measured alone and
-// taken off, so the figure is the drawing step's share.
+// Where the finger is at the k-th point of a stroke: a slow figure over the open middle of
+// the screen, crossing itself (a stroke's own segments are off while it is drawn) and never
+// twice at the same place, so every frame takes a point.
+Vector2 Finger(int k) {
+  const float t = 0.004f * static_cast<float>(k);
+  return {2.3f * std::sin(t), 1.6f + 1.4f * std::sin(1.37f * t + 0.5f)};
+}
+
+// Grows a stroke to `length` points, one a frame, without drawing the screen (fast), then
+// turns the drawing on or off as asked.
+void GrowStroke(Engine& e, float dt, int length, bool drawn) {
+  RenderSystem* rs = RenderSystem::Find();
+  rs->drawScreen = false;
+  e.GetOrAddSystem<InputSystem>()->Push({RawInputEvent::Kind::PointerDown, WorldToScreen(Finger(0))});
+  e.RunFrame(dt);
+  for (int k = 0; k < length; ++k) {
+    e.GetOrAddSystem<InputSystem>()->Push({RawInputEvent::Kind::PointerMove, WorldToScreen(Finger(k))});
+    e.RunFrame(dt);
+  }
+  rs->drawScreen = drawn;
+}
+
+// One frame in which the stroke being drawn, already range(0) points long, takes a new point:
+// its segment object and collider, three ray casts, the line's new point, with 20 finished
+// strokes lying around; range(1) = 1 draws the screen as a play does, 0 leaves it out to
+// show the rest of the frame. BM_FrameWithoutNewPoint is the same frame with the finger
+// standing still.
 void BM_DrawingStepNewPoint(benchmark::State& state) {
   Setup();
   Engine e;
   const float dt = 1.0f / 60.0f;
   BuildWorldWithStrokes(e, dt);
   GameManager* gm = FindObjectOfType<GameManager>();
-
-  InputSystem& input = *e.GetOrAddSystem<InputSystem>();
-  input.Push({RawInputEvent::Kind::PointerDown, WorldToScreen({-2.7f, 4.8f})});
-  e.RunFrame(dt);
-  // Strokes across the top of the screen, one new point a frame and about 60 points each, as
-  // a second of drawing makes; each one is removed once finished, so the world keeps 20.
-  float x = -2.7f;
+  const int length = static_cast<int>(state.range(0));
+  GrowStroke(e, dt, length, state.range(1) == 1);
+  int k = length;
+  int64_t taken = 0;
   for (auto _ : state) {
-    x += 0.09f;
-    if (x > 2.7f) {
-      state.PauseTiming();
-      input.Push({RawInputEvent::Kind::PointerUp, WorldToScreen({x, 4.8f})});
-      e.RunFrame(dt);
-      if (GameObject* last = gm->listLine.back().Get()) DestroyImmediate(last);
-      gm->listLine.pop_back();
-      x = -2.7f;
-      input.Push({RawInputEvent::Kind::PointerDown, WorldToScreen({x, 4.8f})});
-      e.RunFrame(dt);
-      state.ResumeTiming();
-    }
-    input.Push({RawInputEvent::Kind::PointerMove, WorldToScreen({x, 4.8f})});
+    const size_t before = gm->listPoint.size();
+    e.GetOrAddSystem<InputSystem>()->Push({RawInputEvent::Kind::PointerMove, WorldToScreen(Finger(k++))});
     e.RunFrame(dt);
+    taken += static_cast<int64_t>(gm->listPoint.size() - before);
   }
-  state.counters["strokes"] = static_cast<double>(gm->listLine.size());
-  state.SetLabel("one frame with a new point, 20+ finished strokes");
+  state.counters["points_per_frame"] = static_cast<double>(taken) / static_cast<double>(state.iterations());
+  state.counters["finished_strokes"] = static_cast<double>(gm->listLine.size());
+  state.SetLabel(std::string("a stroke of ") + std::to_string(length) + " points takes one more" +
+                 (state.range(1) ? ", screen drawn" : ", screen not drawn"));
 }
-BENCHMARK(BM_DrawingStepNewPoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawingStepNewPoint)
+    ->Args({300, 0})->Args({1000, 0})->Args({5000, 0})->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawingStepNewPoint)
+    ->Args({300, 1})->Args({1000, 1})->Args({5000, 1})->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
 
-// The same frames with the pointer standing still: the frame without the drawing step's
-// new point, to take off the figure above.
 void BM_FrameWithoutNewPoint(benchmark::State& state) {
   Setup();
   Engine e;
   const float dt = 1.0f / 60.0f;
   BuildWorldWithStrokes(e, dt);
+  const int length = static_cast<int>(state.range(0));
+  GrowStroke(e, dt, length, state.range(1) == 1);
   for (auto _ : state) e.RunFrame(dt);
+  state.SetLabel(std::string("a held stroke of ") + std::to_string(length) + " points" +
+                 (state.range(1) ? ", screen drawn" : ", screen not drawn"));
 }
-BENCHMARK(BM_FrameWithoutNewPoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithoutNewPoint)
+    ->Args({300, 0})->Args({1000, 0})->Args({5000, 0})->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithoutNewPoint)
+    ->Args({300, 1})->Args({1000, 1})->Args({5000, 1})->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
 
 // Rows of 800 pixels across the top of the screen, 2 pixels apart: every point different,
 // and nothing there for the rays to hit.

@@ -8,7 +8,8 @@
 // time ours / total time raw.
 //
 // BM_StrokeSegment: one segment as the drawing step makes it (a child object with a
-// disabled box collider, then three ray casts), beside a level with obstacles and strokes.
+// disabled box collider, then three ray casts), drawn through a field of obstacles and
+// strokes.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -23,6 +24,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/detail/box_chain.h"
 #include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/physics_world.h"
@@ -75,6 +77,25 @@ GameObject* Stroke(Vector2 start, float wave) {
   return stroke;
 }
 
+// A segment as the drawing step adds it to the stroke being drawn: a child at the middle,
+// turned along the segment, with its box switched off.
+BoxCollider2D* AddSegment(GameObject& stroke, Vector2 a, Vector2 b) {
+  GameObject* seg = GameObject::Create("Collider");
+  seg->transform.SetPosition(Vector3((a + b) / 2));
+  seg->transform.SetRotation(Quaternion::FromToX(b - a));
+  seg->transform.SetParent(&stroke.transform, true);
+  auto* box = seg->AddComponent<BoxCollider2D>();
+  box->SetEnabled(false);
+  box->SetSize({(b - a).Magnitude(), 0.1f});
+  return box;
+}
+
+// The i-th of n points of the long-stroke stress play's wave: 24 periods across the screen.
+Vector2 WavePoint(int i, int n) {
+  const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+  return {-2.6f + 5.2f * t, 2.4f + 1.6f * std::sin(6.2831853f * 24 * t)};
+}
+
 void BuildStrokes() {
   for (int i = 0; i < kStrokes; ++i) {
     const int row = i / 12, col = i % 12;
@@ -113,7 +134,14 @@ std::unique_ptr<b2World> CopyWorld(b2World& from) {
         made[i]->CreateFixture(&fd)->SetDensity(f->GetDensity());
       }
     }
-  for (b2Body* b : made) b->ResetMassData();
+  // The engine sets a stroke's mass from its boxes where they share fixtures; the copy takes
+  // the same.
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    made[i]->ResetMassData();
+    b2MassData md;
+    bodies[i]->GetMassData(&md);
+    if (bodies[i]->GetType() == b2_dynamicBody) made[i]->SetMassData(&md);
+  }
   return to;
 }
 
@@ -201,28 +229,27 @@ void BM_StrokeSegment(benchmark::State& state) {
   for (int i = 0; i < 40; ++i) Stroke({-11.5f + (i % 12) * 1.9f, 3.0f + (i / 12) * 0.6f}, i * 0.5f);
   for (int i = 0; i < 100; ++i) engine.RunFrame(0.02f);  // let them land and settle
 
-  constexpr int kPerStroke = 60;
+  // A wavy stroke right across the field, through the rows of pegs and the strokes lying on
+  // them, one point every 0.05 units as a steady finger gives: its rays search a full broad
+  // phase, and those that meet a peg or a stroke hit it, as a blocked stroke's would.
+  constexpr int kPerStroke = 440;
   constexpr float kThickness = 0.1f;
+  auto point = [](int k) {
+    const float x = -11.0f + 0.05f * static_cast<float>(k);
+    return Vector2{x, 1.6f + 0.9f * std::sin(0.45f * x)};
+  };
   double total = 0;
-  int64_t segments = 0;
-  int hits = 0;
+  int64_t segments = 0, hits = 0;
   for (auto _ : state) {
     GameObject* stroke = GameObject::Create("Line");
     const auto t0 = Clock::now();
-    Vector2 a{-8, 12};
     for (int k = 0; k < kPerStroke; ++k) {
-      const Vector2 b = a + Vector2{0.04f + 0.01f * (k % 3), 0.02f * std::sin(k * 0.3f)};
-      GameObject* seg = GameObject::Create("Collider");
-      seg->transform.SetPosition(Vector3((a + b) / 2));
-      seg->transform.SetRotation(Quaternion::FromToX(b - a));
-      seg->transform.SetParent(&stroke->transform, true);
-      auto* box = seg->AddComponent<BoxCollider2D>();
-      box->SetEnabled(false);
+      const Vector2 a = point(k), b = point(k + 1);
+      const Transform& seg = AddSegment(*stroke, a, b)->transform();
       const float length = (b - a).Magnitude();
-      box->SetSize({length, kThickness});
-      const Vector2 P = Vector2(seg->transform.position());
-      const Vector2 R = Vector2(seg->transform.right());
-      const Vector2 U = Vector2(seg->transform.up());
+      const Vector2 P = Vector2(seg.position());
+      const Vector2 R = Vector2(seg.right());
+      const Vector2 U = Vector2(seg.up());
       const Vector2 origins[3] = {P - R * length, P + U * (kThickness / 2) - R * length,
                                   P - U * (kThickness / 2) - R * length};
       const float d = (b - origins[0]).Magnitude();
@@ -232,7 +259,6 @@ void BM_StrokeSegment(benchmark::State& state) {
           break;
         }
       }
-      a = b;
     }
     total += std::chrono::duration<double>(Clock::now() - t0).count();
     segments += kPerStroke;
@@ -241,8 +267,66 @@ void BM_StrokeSegment(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["us_per_segment"] = 1e6 * total / static_cast<double>(segments);
-  state.counters["hits"] = hits;
+  state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(segments);
+  state.SetLabel("a stroke through 37 pegs and 40 lying strokes");
 }
-BENCHMARK(BM_StrokeSegment)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeSegment)->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+
+// Merging a finished 5,000-point stroke's segment boxes into shared fixtures: a wave with 24
+// turns across the screen, as the long-stroke stress play draws it.
+void BM_MergeBoxChain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<engine::ChainBox> boxes;
+  for (int i = 1; i < n; ++i) {
+    const Vector2 a = WavePoint(i - 1, n), b = WavePoint(i, n);
+    const b2Vec2 d(b.x - a.x, b.y - a.y);
+    boxes.push_back({b2Vec2((a.x + b.x) / 2, (a.y + b.y) / 2), (1.0f / d.Length()) * d, 0.5f * d.Length(), 0.05f});
+  }
+  size_t pieces = 0;
+  for (auto _ : state) pieces = engine::MergeBoxChain(boxes, engine::PhysicsWorld::kMergeTolerance).size();
+  state.counters["boxes"] = static_cast<double>(boxes.size());
+  state.counters["pieces"] = static_cast<double>(pieces);
+  state.counters["ns_per_box"] = benchmark::Counter(static_cast<double>(boxes.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MergeBoxChain)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+
+// The step that takes in a finished 5,000-point stroke: its segment colliders are switched
+// on and it gets its body, as the drawing step leaves it, in an empty world; the step makes
+// the fixtures (merging them) and steps once. The stroke is the wave of BM_MergeBoxChain.
+void BM_FinishLongStroke(benchmark::State& state) {
+  Debug::SetStderrLevel(LogLevel::Error);
+  const int n = static_cast<int>(state.range(0));
+  double flush = 0, step = 0;
+  int fixtures = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Engine engine;
+    GameObject* stroke = GameObject::Create("Line");
+    std::vector<BoxCollider2D*> boxes;
+    for (int i = 1; i < n; ++i) boxes.push_back(AddSegment(*stroke, WavePoint(i - 1, n), WavePoint(i, n)));
+    PhysicsWorld& world = PhysicsWorld::GetOrAdd();
+    world.Flush();
+    for (BoxCollider2D* box : boxes) box->SetEnabled(true);
+    stroke->AddComponent<RigidBody2D>()->SetUseAutoMass(true);
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    world.Flush();
+    const auto t1 = Clock::now();
+    Box2DWorld(world).Step(0.02f, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+    const auto t2 = Clock::now();
+    flush += std::chrono::duration<double>(t1 - t0).count();
+    step += std::chrono::duration<double>(t2 - t1).count();
+    fixtures = world.fixtureCount();
+    state.PauseTiming();
+    DestroyImmediate(stroke);
+    state.ResumeTiming();
+  }
+  state.counters["flush_ms"] = benchmark::Counter(1e3 * flush, benchmark::Counter::kAvgIterations);
+  state.counters["box2d_step_ms"] = benchmark::Counter(1e3 * step, benchmark::Counter::kAvgIterations);
+  state.counters["fixtures"] = fixtures;
+}
+BENCHMARK(BM_FinishLongStroke)->Arg(5000)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

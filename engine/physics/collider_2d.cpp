@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/detail/box_chain.h"
 #include "engine/physics/detail/physics_backend.h"
 #include "engine/physics/detail/shape_check.h"
 #include "engine/physics/physics_world.h"
@@ -123,16 +124,23 @@ void BoxCollider2D::SetSize(Vector2 value) {
   ShapeChanged();
 }
 
-PhysicsFixture* BoxCollider2D::Build(const Placement& at) {
+bool BoxCollider2D::Describe(const Placement& at, ChainBox& out) const {
   const b2Vec2 center = Map(at.toBody, offset(), at.scale);
   const float hx = std::max(std::abs(size_.x * at.scale.x) * 0.5f, kMinHalfExtent);
   const float hy = std::max(std::abs(size_.y * at.scale.y) * 0.5f, kMinHalfExtent);
   if (!Finite(center) || !std::isfinite(hx) || !std::isfinite(hy)) {
     Debug::LogError("BoxCollider2D on '{}': placement is not finite", name());
-    return nullptr;
+    return false;
   }
+  out = {center, at.toBody.q.GetXAxis(), hx, hy};
+  return true;
+}
+
+PhysicsFixture* BoxCollider2D::Build(const Placement& at) {
+  ChainBox box;
+  if (!Describe(at, box)) return nullptr;
   b2PolygonShape shape;
-  shape.SetAsBox(hx, hy, center, at.toBody.q.GetAngle());
+  shape.SetAsBox(box.halfLength, box.halfWidth, box.centre, at.toBody.q.GetAngle());
   return AddFixture(*this, at.body, shape, "BoxCollider2D");
 }
 

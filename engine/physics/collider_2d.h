@@ -19,6 +19,10 @@ class RigidBody2D;
 // outside it.
 struct PhysicsBody;
 struct PhysicsFixture;
+// A box in a body's frame, and a fixture shared by a run of box colliders; defined in the
+// backend's headers.
+struct ChainBox;
+struct FixtureGroup;
 
 class Collider2D : public Behaviour {
  public:
@@ -66,6 +70,7 @@ class Collider2D : public Behaviour {
   PhysicsFixture* fixture_ = nullptr;
   PhysicsBody* staticBody_ = nullptr;  // own body while no RigidBody2D is above
   RigidBody2D* body_ = nullptr;
+  FixtureGroup* group_ = nullptr;      // set when fixture_ is shared with neighbouring boxes
   int listIndex_ = -1;                 // in the body's colliders, or the world's static ones
   uint64_t placedChain_ = 0;           // fingerprint of the transforms up to the host when placed
   Vector3 placedScale_{1, 1, 1};
@@ -74,6 +79,9 @@ class Collider2D : public Behaviour {
   bool invalid_ = false;               // the last build failed; retried after the next change
 };
 
+// Boxes that meet end to end on one body, with the same width, material and layer (a drawn
+// stroke's segments), may share one fixture that has their union's shape; queries and
+// contacts still name each box.
 class BoxCollider2D : public Collider2D {
  public:
   Vector2 size() const { return size_; }
@@ -83,6 +91,10 @@ class BoxCollider2D : public Collider2D {
   PhysicsFixture* Build(const Placement& at) override;
 
  private:
+  friend class PhysicsWorld;
+  // The box as placed, in the body's frame; false (after logging) when it is not finite.
+  bool Describe(const Placement& at, ChainBox& out) const;
+
   Vector2 size_{1, 1};
 };
 

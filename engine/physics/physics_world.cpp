@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/detail/box_chain.h"
+#include "engine/physics/detail/fixture_group.h"
+#include "engine/physics/detail/joints.h"
 #include "engine/physics/detail/physics_backend.h"
+#include "engine/physics/detail/shape_check.h"
 #include "engine/physics/rigid_body_2d.h"
 
 namespace engine {
@@ -56,6 +61,25 @@ RigidBody2D* NearestBody(const Collider2D& c) {
   return nullptr;
 }
 
+// The same, remembering the last parent looked up and what was found above it, for a run of
+// siblings (a stroke's thousands of segments) within one flush, when no body comes or goes.
+RigidBody2D* NearestBody(const Collider2D& c, const GameObject*& lastParent, RigidBody2D*& lastBody) {
+  const GameObject* o = c.gameObject();
+  if (RigidBody2D* rb = o->GetComponent<RigidBody2D>()) return Box2DBody(*rb) ? rb : nullptr;
+  const GameObject* up = o->parent();
+  if (!up) return nullptr;
+  if (up != lastParent) {
+    lastParent = up;
+    lastBody = nullptr;
+    for (const GameObject* p = up; p; p = p->parent())
+      if (RigidBody2D* rb = p->GetComponent<RigidBody2D>()) {
+        lastBody = Box2DBody(*rb) ? rb : nullptr;
+        break;
+      }
+  }
+  return lastBody;
+}
+
 }  // namespace
 
 template <typename T> void PhysicsWorld::SwapRemove(std::vector<T*>& list, T* item, int& index) {
@@ -77,6 +101,7 @@ PhysicsWorld::PhysicsWorld()
     : impl_(std::make_unique<Impl>(b2Vec2(Physics2D::gravity.x, Physics2D::gravity.y))),
       listener_(std::make_unique<Listener>(*this)) {
   impl_->world.SetContactListener(listener_.get());
+  impl_->world.SetDestructionListener(detail::JointListener());
   pairOf_.reserve(1024);
 }
 
@@ -86,6 +111,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider2D* c : rb->colliders_) {
       c->fixture_ = nullptr;
       c->body_ = nullptr;
+      c->group_ = nullptr;
       c->world_ = nullptr;
     }
     rb->colliders_.clear();
@@ -97,6 +123,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->staticBody_ = nullptr;
     c->world_ = nullptr;
   }
+  detail::ForgetJoints(impl_->world);
   impl_->world.SetContactListener(nullptr);
 }
 
@@ -133,9 +160,12 @@ void PhysicsWorld::Flush() {
       if (!rb->body_ && rb->isActiveAndEnabled()) CreateBody(*rb);
     }
   pendingBodies_.clear();
+  lastParent_ = nullptr;
   for (size_t i = 0; i < pendingColliders_.size(); ++i)
     if (Collider2D* c = pendingColliders_[i].Get()) Resolve(*c);
   pendingColliders_.clear();
+  lastParent_ = nullptr;
+  BuildStaged();
   for (size_t i = 0; i < pendingMass_.size(); ++i)
     if (RigidBody2D* rb = pendingMass_[i].Get()) UpdateMass(*rb);
   pendingMass_.clear();
@@ -184,15 +214,20 @@ void PhysicsWorld::RemoveBody(RigidBody2D& rb) {
   if (!rb.body_) return;
   assert(!impl_->world.IsLocked());
   // Its colliders may fall back to a body further up, or become static.
+  std::vector<FixtureGroup*> groups;
   for (Collider2D* c : rb.colliders_) {
+    if (c->group_ && c->group_->members.front() == c) groups.push_back(c->group_);
     c->fixture_ = nullptr;
     c->body_ = nullptr;
+    c->group_ = nullptr;
     c->listIndex_ = -1;
     QueueCollider(*c);
   }
   rb.colliders_.clear();
   ++removals_;
+  // Box2D ends the body's contacts as it goes, reading the groups from the fixtures.
   impl_->world.DestroyBody(ToBox2D(rb.body_));
+  for (FixtureGroup* g : groups) FreeGroup(*g);
   rb.body_ = nullptr;
   SwapRemove(bodies_, &rb, rb.listIndex_);
 }
@@ -201,8 +236,36 @@ void PhysicsWorld::UpdateMass(RigidBody2D& rb) {
   rb.massQueued_ = false;
   b2Body* b = ToBox2D(rb.body_);
   if (!b) return;
+  // A shared fixture weighs what its boxes weigh, not what its polygon does.
+  auto fixtureMass = [](b2Fixture* f, b2MassData& md) {
+    if (FixtureGroup* g = GroupOf(f)) {
+      md.mass = g->mass;
+      md.center = g->mass > 0 ? (1.0f / g->mass) * g->moment : b2Vec2_zero;
+      md.I = g->inertia;
+      return true;
+    }
+    f->GetMassData(&md);
+    return false;
+  };
   if (b->GetType() == b2_dynamicBody) {
     b->ResetMassData();
+    bool shared = false;
+    for (b2Fixture* f = b->GetFixtureList(); f && !shared; f = f->GetNext()) shared = GroupOf(f) != nullptr;
+    if (shared) {
+      // Box2D's own sum, over the boxes: mass, centre, and inertia about the origin.
+      b2MassData total{0, b2Vec2_zero, 0};
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2MassData md;
+        fixtureMass(f, md);
+        total.mass += md.mass;
+        total.center += md.mass * md.center;
+        total.I += md.I;
+      }
+      if (total.mass > 0) {
+        total.center = (1.0f / total.mass) * total.center;
+        b->SetMassData(&total);
+      }
+    }
     if (!rb.useAutoMass_) {
       b2MassData md;
       b->GetMassData(&md);
@@ -223,7 +286,7 @@ void PhysicsWorld::UpdateMass(RigidBody2D& rb) {
     float sum = 0;
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
       b2MassData md;
-      f->GetMassData(&md);
+      fixtureMass(f, md);
       sum += md.mass;
     }
     rb.cachedMass_ = sum;
@@ -259,7 +322,7 @@ void PhysicsWorld::Resolve(Collider2D& c) {
     Detach(c);
     return;
   }
-  RigidBody2D* target = NearestBody(c);
+  RigidBody2D* target = flushing_ ? NearestBody(c, lastParent_, lastBody_) : NearestBody(c);
   if (c.fixture_ && !c.rebuild_ && c.body_ == target) return;
   if (!c.fixture_ && c.invalid_ && !c.rebuild_) return;
   c.rebuild_ = false;
@@ -275,15 +338,16 @@ void PhysicsWorld::Attach(Collider2D& c, RigidBody2D* rb) {
   if (rb) {
     // The body must sit where its object is before a child is placed relative to it.
     if (ChainVersion(rb->transform()) != rb->syncedChain_) PushPose(*rb);
-    b2Body& body = *ToBox2D(rb->body_);
-    fixture = c.Build({body, b2MulT(body.GetTransform(), WorldFrame(t)), scale});
-    if (fixture) {
+    // Solid boxes wait for the end of the flush, where runs of them may share fixtures.
+    auto* box = dynamic_cast<BoxCollider2D*>(&c);
+    if (box && !c.isTrigger()) {
       c.body_ = rb;
-      c.listIndex_ = static_cast<int>(rb->colliders_.size());
-      rb->colliders_.push_back(&c);
-      c.placedChain_ = ChainVersion(t, &rb->transform());
-      QueueMass(*rb);
+      staged_.push_back(box);
+      return;
     }
+    b2Body& body = *ToBox2D(rb->body_);
+    Place(c, *rb, c.Build({body, b2MulT(body.GetTransform(), WorldFrame(t)), scale}));
+    return;
   } else {
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -308,10 +372,147 @@ void PhysicsWorld::Attach(Collider2D& c, RigidBody2D* rb) {
   c.placedScale_ = s3;
 }
 
+void PhysicsWorld::Place(Collider2D& c, RigidBody2D& rb, PhysicsFixture* fixture) {
+  c.fixture_ = fixture;
+  c.invalid_ = fixture == nullptr;
+  c.placedScale_ = c.transform().lossyScale();
+  c.body_ = fixture ? &rb : nullptr;
+  if (!fixture) return;
+  c.listIndex_ = static_cast<int>(rb.colliders_.size());
+  rb.colliders_.push_back(&c);
+  c.placedChain_ = ChainVersion(c.transform(), &rb.transform());
+  QueueMass(rb);
+}
+
+// Staged boxes, in the order they were resolved, split where the body, material or layer
+// changes; each run is merged where its boxes meet end to end.
+void PhysicsWorld::BuildStaged() {
+  std::vector<ChainBox> boxes;
+  std::vector<BoxCollider2D*> run;
+  auto sameKind = [](const BoxCollider2D& a, const BoxCollider2D& b) {
+    return a.body_ == b.body_ && a.friction() == b.friction() && a.bounciness() == b.bounciness() &&
+           a.gameObject()->layer == b.gameObject()->layer;
+  };
+  // Where a collider sits on the body. A child straight under the body's object, all
+  // unscaled and turned about z only, sits where its local values say: no trigonometry,
+  // which counts when a stroke brings thousands of segments at once.
+  auto placementOn = [](const Collider2D& c, const RigidBody2D& rb, b2Body& body) -> Collider2D::Placement {
+    const Transform& t = c.transform();
+    const Transform& host = rb.transform();
+    const Quaternion q = t.localRotation();
+    const Vector3 one{1, 1, 1};
+    const float n = q.w * q.w + q.z * q.z;
+    if (t.parent() == &host && !host.parent() && host.localScale() == one && t.localScale() == one && q.x == 0 &&
+        q.y == 0 && n > 0) {
+      b2Transform local;
+      local.p.Set(t.localPosition().x, t.localPosition().y);
+      local.q.c = (q.w * q.w - q.z * q.z) / n;
+      local.q.s = 2 * q.w * q.z / n;
+      return {body, local, {1, 1}};
+    }
+    const Vector3 s3 = t.lossyScale();
+    return {body, b2MulT(body.GetTransform(), WorldFrame(t)), {s3.x, s3.y}};
+  };
+  for (size_t i = 0; i < staged_.size();) {
+    size_t j = i + 1;
+    while (j < staged_.size() && sameKind(*staged_[i], *staged_[j])) ++j;
+    RigidBody2D& rb = *staged_[i]->body_;
+    b2Body& body = *ToBox2D(rb.body_);
+    boxes.clear();
+    run.clear();
+    for (size_t k = i; k < j; ++k) {
+      BoxCollider2D& c = *staged_[k];
+      c.body_ = nullptr;
+      const Collider2D::Placement at = placementOn(c, rb, body);
+      ChainBox box;
+      if (!c.Describe(at, box)) {
+        Place(c, rb, nullptr);
+        continue;
+      }
+      boxes.push_back(box);
+      run.push_back(&c);
+    }
+    for (const ChainPiece& piece : MergeBoxChain(boxes, kMergeTolerance)) {
+      if (piece.vertexCount > 0 && BuildGroup(run.data() + piece.first, boxes.data() + piece.first, piece, rb))
+        continue;
+      for (int k = piece.first; k < piece.first + piece.count; ++k) {
+        BoxCollider2D& c = *run[k];
+        Place(c, rb, c.Build(placementOn(c, rb, body)));
+      }
+    }
+    i = j;
+  }
+  staged_.clear();
+}
+
+bool PhysicsWorld::BuildGroup(BoxCollider2D* const* members, const ChainBox* boxes, const ChainPiece& piece,
+                              RigidBody2D& rb) {
+  b2PolygonShape shape;
+  shape.Set(piece.vertices, piece.vertexCount);
+  // Should Box2D see the polygon otherwise (it drops points it finds too close or in line),
+  // or refuse it, the boxes go in one by one.
+  if (shape.m_count != piece.vertexCount || !ShapeProblem(*ToBox2D(rb.body_), shape).empty()) return false;
+  const BoxCollider2D& head = *members[0];
+  auto group = std::make_unique<FixtureGroup>();
+  FixtureGroup& g = *group;
+  b2FixtureDef def;
+  def.shape = &shape;
+  def.density = 0;  // the mass is set once the flush is done
+  def.friction = head.friction();
+  def.restitution = head.bounciness();
+  def.userData.pointer = UserDataOf(&g);
+  g.fixture = ToBox2D(rb.body_)->CreateFixture(&def);
+  g.fixture->SetDensity(1.0f);
+  g.body = &rb;
+  g.Describe(std::vector<ChainBox>(boxes, boxes + piece.count));
+  for (int k = 0; k < piece.count; ++k) {
+    g.members.push_back(members[k]);
+    members[k]->group_ = &g;
+    Place(*members[k], rb, ToHandle(g.fixture));
+  }
+  g.listIndex = static_cast<int>(groups_.size());
+  groups_.push_back(std::move(group));
+  return true;
+}
+
+// A box of a shared fixture changed or went: the fixture goes, and every box of it is
+// placed again, alone or in new runs.
+void PhysicsWorld::Dissolve(FixtureGroup& g) {
+  RigidBody2D* rb = g.body;
+  if (rb && rb->body_) ToBox2D(rb->body_)->DestroyFixture(g.fixture);
+  for (Collider2D* m : g.members) {
+    m->fixture_ = nullptr;
+    m->group_ = nullptr;
+    if (rb) SwapRemove(rb->colliders_, m, m->listIndex_);
+    m->body_ = nullptr;
+    QueueCollider(*m);
+  }
+  if (rb) QueueMass(*rb);
+  FreeGroup(g);
+}
+
+void PhysicsWorld::FreeGroup(FixtureGroup& g) {
+  const int at = g.listIndex;
+  groups_[at] = std::move(groups_.back());
+  groups_[at]->listIndex = at;
+  groups_.pop_back();
+}
+
+int PhysicsWorld::fixtureCount() const {
+  int n = 0;
+  for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext())
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+  return n;
+}
+
 void PhysicsWorld::Detach(Collider2D& c) {
   if (!c.fixture_) return;
   assert(!impl_->world.IsLocked());
   ++removals_;
+  if (c.group_) {
+    Dissolve(*c.group_);
+    return;
+  }
   if (RigidBody2D* rb = c.body_) {
     if (rb->body_) ToBox2D(rb->body_)->DestroyFixture(ToBox2D(c.fixture_));
     SwapRemove(rb->colliders_, &c, c.listIndex_);
@@ -392,9 +593,13 @@ void PhysicsWorld::OnFixedStep(float dt) {
 
 void PhysicsWorld::BeginContact(PhysicsContact* handle) {
   b2Contact* contact = ToBox2D(handle);
-  auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
-  auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
-  if (!a || !b) return;
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  Collider2D* a = ColliderOf(fa);
+  Collider2D* b = ColliderOf(fb);
+  FixtureGroup* ga = GroupOf(fa);
+  FixtureGroup* gb = GroupOf(fb);
+  if ((!a && !ga) || (!b && !gb)) return;
   uint32_t slot;
   if (!freePairs_.empty()) {
     slot = freePairs_.back();
@@ -407,12 +612,16 @@ void PhysicsWorld::BeginContact(PhysicsContact* handle) {
   p.contact = handle;
   p.a = a;
   p.b = b;
+  p.groupA = ga;
+  p.groupB = gb;
+  p.members.clear();
   ++p.generation;
   p.enterStep = step_;
-  p.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+  p.trigger = fa->IsSensor() || fb->IsSensor();
   pairOf_.emplace(handle, slot);
   ++touching_;
-  events_.push_back({EventKind::Enter, p.a, p.b, slot, p.generation, p.trigger});
+  // The boxes of a shared fixture that touch are found after the step.
+  if (!ga && !gb) events_.push_back({EventKind::Enter, p.a, p.b, slot, p.generation, p.trigger, false, {}});
 }
 
 void PhysicsWorld::EndContact(PhysicsContact* contact) {
@@ -421,40 +630,205 @@ void PhysicsWorld::EndContact(PhysicsContact* contact) {
   const uint32_t slot = it->second;
   pairOf_.erase(it);
   Pair& p = pairs_[slot];
-  events_.push_back({EventKind::Exit, p.a, p.b, 0, 0, p.trigger});
+  if (p.groupA || p.groupB) {
+    for (const MemberPair& m : p.members) events_.push_back({EventKind::Exit, m.a, m.b, 0, 0, p.trigger, false, {}});
+  } else {
+    events_.push_back({EventKind::Exit, p.a, p.b, 0, 0, p.trigger, false, {}});
+  }
   p.contact = nullptr;
   p.a.Reset();
   p.b.Reset();
+  p.groupA = p.groupB = nullptr;
+  p.members.clear();
   freePairs_.push_back(slot);
   --touching_;
 }
 
+namespace {
+
+PhysicsWorld::ContactPoints PointsOf(const b2Manifold& m, const b2Transform& xfA, float radiusA,
+                                     const b2Transform& xfB, float radiusB, bool flip) {
+  PhysicsWorld::ContactPoints out;
+  b2WorldManifold wm;
+  wm.Initialize(&m, xfA, radiusA, xfB, radiusB);
+  out.count = m.pointCount;
+  out.normal = flip ? Vector2{-wm.normal.x, -wm.normal.y} : Vector2{wm.normal.x, wm.normal.y};
+  for (int i = 0; i < m.pointCount; ++i) {
+    out.points[i] = {wm.points[i].x, wm.points[i].y};
+    out.separations[i] = wm.separations[i];
+  }
+  return out;
+}
+
+// Whether two shapes touch as a Box2D contact between them would say: overlap for a
+// sensor, a manifold with points for solids, whose points land in `out`.
+bool Touching(const b2Shape& a, const b2Transform& xfA, const b2Shape& b, const b2Transform& xfB, bool sensor,
+              PhysicsWorld::ContactPoints& out) {
+  if (sensor) return b2TestOverlap(&a, 0, &b, 0, xfA, xfB);
+  b2Manifold m;
+  m.pointCount = 0;
+  const bool polyA = a.GetType() == b2Shape::e_polygon, polyB = b.GetType() == b2Shape::e_polygon;
+  const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
+  bool flip = false;
+  if (polyA && polyB) {
+    b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(&a), xfA, static_cast<const b2PolygonShape*>(&b), xfB);
+  } else if (polyA && circleB) {
+    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&a), xfA, static_cast<const b2CircleShape*>(&b), xfB);
+  } else if (circleA && polyB) {
+    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&b), xfB, static_cast<const b2CircleShape*>(&a), xfA);
+    flip = true;
+  } else if (circleA && circleB) {
+    b2CollideCircles(&m, static_cast<const b2CircleShape*>(&a), xfA, static_cast<const b2CircleShape*>(&b), xfB);
+  }
+  if (m.pointCount == 0) return false;
+  out = flip ? PointsOf(m, xfB, b.m_radius, xfA, a.m_radius, true) : PointsOf(m, xfA, a.m_radius, xfB, b.m_radius, false);
+  return true;
+}
+
+PhysicsWorld::ContactPoints PointsOf(b2Contact& contact) {
+  const b2Fixture* fa = contact.GetFixtureA();
+  const b2Fixture* fb = contact.GetFixtureB();
+  return PointsOf(*contact.GetManifold(), fa->GetBody()->GetTransform(), fa->GetShape()->m_radius,
+                  fb->GetBody()->GetTransform(), fb->GetShape()->m_radius, false);
+}
+
+// A world box in the frame `xf`, as the box around it.
+void IntoFrame(const b2AABB& box, const b2Transform& xf, b2Vec2& lo, b2Vec2& hi) {
+  lo.Set(b2_maxFloat, b2_maxFloat);
+  hi.Set(-b2_maxFloat, -b2_maxFloat);
+  for (b2Vec2 c : {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
+                   b2Vec2(box.upperBound.x, box.lowerBound.y)}) {
+    const b2Vec2 p = b2MulT(xf, c);
+    lo = b2Min(lo, p);
+    hi = b2Max(hi, p);
+  }
+}
+
+// One side of a contact: a collider with its own fixture, or a shared fixture.
+struct Side {
+  b2Fixture* fixture;
+  FixtureGroup* group;
+  b2Transform xf;
+  int first = 0, last = 1;  // the members near the other side
+  Collider2D* Member(int i) const { return group ? group->members[i] : ColliderOf(fixture); }
+};
+
+}  // namespace
+
+// The boxes of a shared fixture that touch the other side, found as Box2D would for
+// separate boxes, and compared with the last step's: new ones enter, gone ones exit. The
+// search stays among the boxes near the other side, and is skipped when no one on either
+// side listens.
+void PhysicsWorld::SplitContact(Pair& p) {
+  b2Contact* contact = ToBox2D(p.contact);
+  Side sa{contact->GetFixtureA(), p.groupA, contact->GetFixtureA()->GetBody()->GetTransform()};
+  Side sb{contact->GetFixtureB(), p.groupB, contact->GetFixtureB()->GetBody()->GetTransform()};
+  auto nearOther = [](Side& side, const b2AABB& other) {
+    if (!side.group) return;
+    b2Vec2 lo, hi;
+    IntoFrame(other, side.xf, lo, hi);
+    std::tie(side.first, side.last) = side.group->Near(lo, hi);
+  };
+  nearOther(sa, sb.fixture->GetAABB(0));
+  nearOther(sb, sa.fixture->GetAABB(0));
+
+  const uint8_t wanted = p.trigger ? (ContactHooks::TriggerEnter | ContactHooks::TriggerExit)
+                                   : (ContactHooks::CollisionEnter | ContactHooks::CollisionStay |
+                                      ContactHooks::CollisionExit);
+  uint8_t hooks = 0;
+  for (const Side* side : {&sa, &sb}) {
+    if (auto* rb = reinterpret_cast<RigidBody2D*>(side->fixture->GetBody()->GetUserData().pointer))
+      hooks |= rb->gameObject()->contactHooks();
+    for (int i = side->first; i < side->last; ++i) hooks |= side->Member(i)->gameObject()->contactHooks();
+  }
+  if (!(hooks & wanted)) {
+    p.members.clear();
+    return;
+  }
+
+  touchingNow_.clear();
+  for (int ia = sa.first; ia < sa.last; ++ia) {
+    const b2PolygonShape boxA = sa.group ? sa.group->Shape(ia) : b2PolygonShape();
+    const b2Shape& shapeA = sa.group ? static_cast<const b2Shape&>(boxA) : *sa.fixture->GetShape();
+    int first = sb.first, last = sb.last;
+    if (sa.group && sb.group) {
+      // Only the other side's boxes near this box.
+      b2AABB box;
+      boxA.ComputeAABB(&box, sa.xf, 0);
+      b2Vec2 lo, hi;
+      IntoFrame(box, sb.xf, lo, hi);
+      std::tie(first, last) = sb.group->Near(lo, hi);
+      first = std::max(first, sb.first);
+      last = std::min(last, sb.last);
+    }
+    for (int ib = first; ib < last; ++ib) {
+      const b2PolygonShape boxB = sb.group ? sb.group->Shape(ib) : b2PolygonShape();
+      const b2Shape& shapeB = sb.group ? static_cast<const b2Shape&>(boxB) : *sb.fixture->GetShape();
+      ContactPoints points;
+      if (!Touching(shapeA, sa.xf, shapeB, sb.xf, p.trigger, points)) continue;
+      touchingNow_.push_back({sa.Member(ia), sb.Member(ib), sa.group ? ia : -1, sb.group ? ib : -1, step_, points});
+    }
+  }
+  // Both lists run in (ia, ib) order.
+  auto before = [](const MemberPair& x, const MemberPair& y) { return x.ia < y.ia || (x.ia == y.ia && x.ib < y.ib); };
+  size_t old = 0;
+  for (MemberPair& now : touchingNow_) {
+    for (; old < p.members.size() && before(p.members[old], now); ++old)
+      events_.push_back({EventKind::Exit, p.members[old].a, p.members[old].b, 0, 0, p.trigger, false, {}});
+    if (old < p.members.size() && !before(now, p.members[old])) {
+      now.enterStep = p.members[old].enterStep;
+      ++old;
+    } else {
+      events_.push_back({EventKind::Enter, now.a, now.b, 0, 0, p.trigger, true, now.points});
+    }
+  }
+  for (; old < p.members.size(); ++old)
+    events_.push_back({EventKind::Exit, p.members[old].a, p.members[old].b, 0, 0, p.trigger, false, {}});
+  p.members.swap(touchingNow_);
+}
+
 // Events queued during the step (and by changes made between steps, such as a collider
-// switched off) go out first in the order they happened, then every pair that was touching
-// before this step and still is gets its stay. Callbacks may create, change and destroy
-// bodies: the world is unlocked now, and contacts they end are queued for the next step.
+// switched off) go out first in the order they happened, then the boxes of shared fixtures
+// that began or stopped touching, then every pair that was touching before this step and
+// still is gets its stay. Callbacks may create, change and destroy bodies: the world is
+// unlocked now, and contacts they end are queued for the next step.
 void PhysicsWorld::Dispatch() {
+  for (Pair& p : pairs_)
+    if (p.contact && (p.groupA || p.groupB)) SplitContact(p);
   delivering_.swap(events_);
   for (const Event& e : delivering_) {
     Collider2D* a = e.a.Get();
     Collider2D* b = e.b.Get();
     if (!a || !b) continue;
     PhysicsContact* contact = nullptr;
-    if (e.kind == EventKind::Enter) {
+    if (e.kind == EventKind::Enter && !e.ownPoints) {
       const Pair& p = pairs_[e.slot];
       if (p.contact && p.generation == e.generation) contact = p.contact;
     }
-    Deliver(e.kind == EventKind::Enter ? Phase::Enter : Phase::Exit, e.trigger, *a, *b, contact);
+    Deliver(e.kind == EventKind::Enter ? Phase::Enter : Phase::Exit, e.trigger, *a, *b,
+            e.ownPoints ? &e.points : nullptr, contact);
   }
   delivering_.clear();
   // No contact begins outside Box2D's step, so pairs_ neither grows nor moves here; pairs
   // ended by a callback are seen as free slots.
   for (size_t i = 0; i < pairs_.size(); ++i) {
     const Pair& p = pairs_[i];
-    if (!p.contact || p.trigger || p.enterStep == step_) continue;
+    if (!p.contact || p.trigger) continue;
+    if (p.groupA || p.groupB) {
+      const uint32_t generation = p.generation;
+      for (size_t j = 0; j < pairs_[i].members.size() && pairs_[i].generation == generation; ++j) {
+        const MemberPair m = pairs_[i].members[j];
+        Collider2D* a = m.a.Get();
+        Collider2D* b = m.b.Get();
+        if (a && b && m.enterStep != step_) Deliver(Phase::Stay, false, *a, *b, &m.points);
+      }
+      continue;
+    }
+    if (p.enterStep == step_) continue;
     Collider2D* a = p.a.Get();
     Collider2D* b = p.b.Get();
-    if (a && b) Deliver(Phase::Stay, false, *a, *b, p.contact);
+    if (!a || !b) continue;
+    Deliver(Phase::Stay, false, *a, *b, nullptr, p.contact);
   }
 }
 
@@ -469,7 +843,8 @@ Vector2 LinearVelocity(const RigidBody2D* rb) {
 
 }  // namespace
 
-void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D& b, PhysicsContact* handle) {
+void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D& b, const ContactPoints* points,
+                           PhysicsContact* contact) {
   RigidBody2D* ra = a.body_;
   RigidBody2D* rb = b.body_;
   GameObject* objA[2] = {a.gameObject(), ra && ra->gameObject() != a.gameObject() ? ra->gameObject() : nullptr};
@@ -527,16 +902,17 @@ void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D&
   forB.otherRigidbody = rb;
   forA.relativeVelocity = LinearVelocity(rb) - LinearVelocity(ra);
   forB.relativeVelocity = -forA.relativeVelocity;
-  if (b2Contact* contact = ToBox2D(handle)) {
-    const int n = contact->GetManifold()->pointCount;
-    b2WorldManifold wm;
-    contact->GetWorldManifold(&wm);
-    forA.contactCount = forB.contactCount = n;
-    for (int i = 0; i < n; ++i) {
-      const Vector2 point{wm.points[i].x, wm.points[i].y};
-      // Box2D's normal points from A to B; each side gets the one pointing at itself.
-      forA.contacts[i] = {point, {-wm.normal.x, -wm.normal.y}, wm.separations[i]};
-      forB.contacts[i] = {point, {wm.normal.x, wm.normal.y}, wm.separations[i]};
+  ContactPoints own;
+  if (!points && contact) {
+    own = PointsOf(*ToBox2D(contact));
+    points = &own;
+  }
+  if (points) {
+    forA.contactCount = forB.contactCount = points->count;
+    for (int i = 0; i < points->count; ++i) {
+      // The normal points from a to b; each side gets the one pointing at itself.
+      forA.contacts[i] = {points->points[i], -points->normal, points->separations[i]};
+      forB.contacts[i] = {points->points[i], points->normal, points->separations[i]};
     }
   }
   auto sendSide = [&](GameObject* const* objs, const Collision2D& payload) {
@@ -555,8 +931,17 @@ void PhysicsWorld::Deliver(Phase phase, bool trigger, Collider2D& a, Collider2D&
 
 namespace {
 
+// The collider a query at `p` (world) on `f` finds: its own, or the box of a shared fixture
+// that lies under the point.
+Collider2D* ColliderAt(b2Fixture* f, b2Vec2 p) {
+  if (FixtureGroup* g = GroupOf(f)) return g->members[g->MemberAt(b2MulT(f->GetBody()->GetTransform(), p))];
+  return ColliderOf(f);
+}
+
+// The boxes of a shared fixture share one layer.
 bool Queryable(b2Fixture* f) {
-  auto* c = reinterpret_cast<const Collider2D*>(f->GetUserData().pointer);
+  const FixtureGroup* g = GroupOf(f);
+  const Collider2D* c = g ? g->members.front() : ColliderOf(f);
   return c && c->gameObject()->layer != kIgnoreRaycastLayer;
 }
 
@@ -607,7 +992,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
   box.upperBound = p1 + b2Vec2(1e-4f, 1e-4f);
   impl_->world.QueryAABB(&inside, box);
   if (inside.found) {
-    hit.collider = reinterpret_cast<Collider2D*>(inside.found->GetUserData().pointer);
+    hit.collider = ColliderAt(inside.found, p1);
     hit.point = origin;
     hit.normal = -dir;
     return hit;
@@ -617,7 +1002,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
   ClosestRay ray;
   impl_->world.RayCast(&ray, p1, b2Vec2(origin.x + dir.x * reach, origin.y + dir.y * reach));
   if (!ray.fixture) return hit;
-  hit.collider = reinterpret_cast<Collider2D*>(ray.fixture->GetUserData().pointer);
+  hit.collider = ColliderAt(ray.fixture, ray.point);
   hit.point = {ray.point.x, ray.point.y};
   hit.normal = {ray.normal.x, ray.normal.y};
   hit.fraction = ray.fraction;

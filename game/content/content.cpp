@@ -1,15 +1,19 @@
 #include "game/content/content.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/textures.h"
 #include "game/gameplay/ball_controller.h"
 #include "game/gameplay/moving_parts.h"
+#include "game/gameplay/platform_mover.h"
+#include "game/gameplay/spinner.h"
 
 namespace nimbrel::content {
 
@@ -36,6 +40,11 @@ GameObject* AddArt(GameObject& parent, const char* sprite, Vector2 size, int ord
   return art;
 }
 
+void Mirror(GameObject& art, float x, float y) {
+  const Vector3 s = art.transform.localScale();
+  art.transform.SetLocalScale({s.x * x, s.y * y, s.z});
+}
+
 void Box(GameObject& o, Vector2 size) { o.AddComponent<BoxCollider2D>()->SetSize(size); }
 void Circle(GameObject& o, float r) { o.AddComponent<CircleCollider2D>()->SetRadius(r); }
 
@@ -47,11 +56,61 @@ Prefab StaticBox(const char* id, const char* sprite, Vector2 size) {
           }};
 }
 
-Prefab Ball(const char* name, const char* sprite) {
+// A kinematic platform on a straight path through where the level puts it.
+Prefab MovingPlatform(const char* id, const char* sprite, Vector2 axis, float travel, float period) {
+  return {id, [=](GameObject& root) {
+            root.tag = "Obstacle";
+            AddArt(root, sprite, {1.5f, 0.3f});
+            root.AddComponent<RigidBody2D>()->SetKinematic(true);
+            Box(root, {1.5f, 0.3f});
+            auto* mover = root.AddComponent<PlatformMover>();
+            mover->axis = axis;
+            mover->travel = travel;
+            mover->period = period;
+          }};
+}
+
+// A kinematic bar turning about its middle.
+Prefab TurningBar(const char* id, float degreesPerSecond) {
+  return {id, [=](GameObject& root) {
+            root.tag = "Obstacle";
+            GameObject* art = AddArt(root, "bar_turning", {2.4f, 0.36f});
+            // Clockwise bars show their arrows the other way round.
+            if (degreesPerSecond < 0) Mirror(*art, 1, -1);
+            root.AddComponent<RigidBody2D>()->SetKinematic(true);
+            Box(root, {2.4f, 0.2f});
+            root.AddComponent<Spinner>()->degreesPerSecond = degreesPerSecond;
+          }};
+}
+
+// A flap hanging from a hinge at the template's origin that swings only towards `side`
+// (+1 right, -1 left): it lets a ball through that way and stops one coming back.
+Prefab Gate(const char* id, float side) {
+  return {id, [=](GameObject& root) {
+            root.tag = "Obstacle";
+            AddArt(root, "gate_hinge", {0.3f, 0.3f}, kRoller);
+            GameObject* arrow = AddArt(root, "gate_arrow", {0.3f, 0.2f}, kRoller);
+            arrow->transform.SetLocalPosition({0.0f, 0.3f, 0});
+            if (side < 0) Mirror(*arrow, -1, 1);
+            GameObject* flap = GameObject::Create("Flap");
+            flap->tag = "Obstacle";
+            flap->transform.SetParent(&root.transform, false);
+            flap->transform.SetLocalPosition({0, -0.45f, 0});
+            AddArt(*flap, "gate_flap", {0.16f, 0.9f});
+            flap->AddComponent<RigidBody2D>()->SetUseAutoMass(true);
+            Box(*flap, {0.12f, 0.9f});
+            auto* hinge = flap->AddComponent<HingeJoint2D>();
+            hinge->SetAnchor({0, 0.45f});
+            if (side > 0) hinge->SetLimits(true, 0, 85);
+            else hinge->SetLimits(true, -85, 0);
+          }};
+}
+
+Prefab Ball(const char* name, std::string sprite) {
   return {name, [=](GameObject& root) {
             root.tag = "Ball";
             auto* sr = root.AddComponent<SpriteRenderer>();
-            sr->sprite = Textures::LoadSprite(std::string("Sprites/") + sprite, kPixelsPerUnit);
+            sr->sprite = Textures::LoadSprite("Sprites/" + sprite, kPixelsPerUnit);
             sr->sortingOrder = kBall;
             root.AddComponent<RigidBody2D>();
             Circle(root, 0.3f);
@@ -74,6 +133,7 @@ std::vector<Prefab> BuildCatalogue() {
                  root.tag = "Obstacle";
                  AddArt(root, "bumper", {0.8f, 0.8f});
                  Circle(root, 0.4f);
+                 root.GetComponent<CircleCollider2D>()->SetBounciness(0.8f);
                }});
   // Deadly solids: on the layer "Dead" and tagged "Obstacle".
   c.push_back({"Spikes", [](GameObject& root) {
@@ -148,6 +208,28 @@ std::vector<Prefab> BuildCatalogue() {
                  Box(root, {0.8f, 0.4f});
                  root.AddComponent<WireDestroyer>();
                }});
+  // Pieces that move by themselves from the start of the play.
+  c.push_back(MovingPlatform("PlatformMovingSlow", "platform_moving", {1, 0}, 1.0f, 5.0f));
+  c.push_back(MovingPlatform("PlatformMovingFast", "platform_moving", {1, 0}, 1.0f, 2.5f));
+  c.push_back(MovingPlatform("PlatformLift", "platform_lift", {0, 1}, 1.0f, 4.0f));
+  c.push_back(TurningBar("BarClockwise", -45));
+  c.push_back(TurningBar("BarAnticlockwise", 45));
+  // Hinged pieces: held still like the free ones until the first stroke is finished.
+  // A plank on a pivot that tips up to 25 degrees either way; the root is the pivot.
+  c.push_back({"Seesaw", [](GameObject& root) {
+                 root.tag = "Obstacle";
+                 AddArt(root, "pivot", {0.7f, 0.7f})->transform.SetLocalPosition({0, -0.5f, 0});
+                 root.AddComponent<PolygonCollider2D>()->SetPoints({{-0.35f, -0.85f}, {0.35f, -0.85f}, {0, -0.18f}});
+                 GameObject* plank = GameObject::Create("Plank");
+                 plank->tag = "Obstacle";
+                 plank->transform.SetParent(&root.transform, false);
+                 AddArt(*plank, "seesaw_plank", {3.0f, 0.2f});
+                 plank->AddComponent<RigidBody2D>()->SetUseAutoMass(true);
+                 Box(*plank, {3.0f, 0.2f});
+                 plank->AddComponent<HingeJoint2D>()->SetLimits(true, -25, 25);
+               }});
+  c.push_back(Gate("GateRight", 1));
+  c.push_back(Gate("GateLeft", -1));
   return c;
 }
 
@@ -168,6 +250,30 @@ Prefab Burst(const char* name, Color color, int count, float speed, float size, 
 }  // namespace
 
 std::array<Prefab, 2> DefaultBallPair() { return {Ball("BlueBall", "ball_blue"), Ball("PinkBall", "ball_pink")}; }
+
+// Characters: every pair is built by Ball(), so only the pictures differ and every level
+// plays alike with any of them.
+namespace {
+// The looks of the offered characters 0 … 7; ids 8 … 13 wear those of 0 … 5 again.
+constexpr const char* kCharacterLooks[kOfferedCharacters] = {
+    "Characters/sprout", "ball",            "Characters/cat",   "Characters/ninja",
+    "Characters/royal",  "Characters/cool", "Characters/bunny", "Characters/robot"};
+std::string CharacterLook(int id) { return kCharacterLooks[id % kOfferedCharacters]; }
+}  // namespace
+
+std::array<Prefab, 2> CharacterPair(int id) {
+  if (id < 0 || id >= kCharacterPairs) return DefaultBallPair();
+  const std::string look = CharacterLook(id);
+  return {Ball("BlueBall", look + "_blue"), Ball("PinkBall", look + "_pink")};
+}
+
+std::vector<SpritePtr> CharacterPictures() {
+  std::vector<SpritePtr> pictures;
+  for (int id = 0; id < kOfferedCharacters; ++id)
+    for (const char* ball : {"_blue", "_pink"})
+      pictures.push_back(Textures::LoadSprite("Sprites/" + CharacterLook(id) + ball));
+  return pictures;
+}
 
 const std::vector<Prefab>& ObstacleCatalogue() {
   static const std::vector<Prefab> catalogue = BuildCatalogue();
@@ -190,6 +296,12 @@ Material LineMaterial() {
   Material m("Line");
   m.SetColor("_Color", Color::white());
   m.SetColor("_EmissionColor", Color::white());
+  // The stroke sets both its vertex colours and "_Color" to the line colour; drawn as a tint
+  // of each other they would square it, and the line would show darker than its swatch.
+  m.EnableKeyword("_COLOR_ONLY");
+  // A soft dark rim, so that the palest line colours still show on the cream playing field.
+  m.EnableKeyword("_OUTLINE");
+  m.SetColor("_OutlineColor", Color::FromBytes(96, 84, 100));
   return m;
 }
 

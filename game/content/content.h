@@ -9,6 +9,7 @@
 
 #include "engine/core/prefab.h"
 #include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "engine/ui/toast.h"
 
 namespace nimbrel::content {
@@ -18,6 +19,13 @@ inline constexpr float kPixelsPerUnit = 200;
 
 // Element 0 blue, element 1 pink, as the heart store keeps the selected pair.
 std::array<engine::Prefab, 2> DefaultBallPair();
+// Characters: the ball pairs of the store. The first kOfferedCharacters are offered; the
+// pair tables have room for kCharacterPairs. The default pair is character 1's.
+inline constexpr int kOfferedCharacters = 8;
+inline constexpr int kCharacterPairs = 14;
+std::array<engine::Prefab, 2> CharacterPair(int id);
+// The store's pictures of the offered characters: blue ball, pink ball, character by character.
+std::vector<engine::SpritePtr> CharacterPictures();
 // Every obstacle template; a template's name is its id in the level records.
 const std::vector<engine::Prefab>& ObstacleCatalogue();
 engine::Prefab LossEffect();  // "explores": tinted by the lost ball's colour

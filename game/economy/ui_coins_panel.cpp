@@ -1,6 +1,7 @@
 #include "game/economy/ui_coins_panel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -57,14 +58,15 @@ Routine UICoinsPanel::CRHeartUpdate() { return CRCount(heart, heartText, HeartBa
 Routine UICoinsPanel::CRCount(int& shown, Ref<Text> label, std::function<int()> balance) {
   co_await EndOfFrame{};
   Animator* pulse = label ? label->GetComponent<Animator>() : nullptr;
-  const int d = std::abs(balance() - shown);
-  const int step = d <= 10 ? d : d / 10;
+  // In 64 bits: a balance near either end of the int range minus the one shown passes it.
+  const int64_t d = std::abs(static_cast<int64_t>(balance()) - shown);
+  const int64_t step = d <= 10 ? d : d / 10;
   for (;;) {
     const int target = balance();
     if (shown == target) co_return;
     // A routine that began on no change still closes on a later one, a tick at a time.
-    const int by = std::max(step, 1);
-    shown = shown < target ? std::min(shown + by, target) : std::max(shown - by, target);
+    const int64_t by = std::max<int64_t>(step, 1);
+    shown = static_cast<int>(shown < target ? std::min<int64_t>(shown + by, target) : std::max<int64_t>(shown - by, target));
     ShowCount(label, shown);
     if (pulse) pulse->Play("HeartIncrease");
     if (Corbel::SoundManager* sounds = Corbel::SoundManager::Instance.Get()) sounds->PlaySound(sounds->ping, true, 1.0f);

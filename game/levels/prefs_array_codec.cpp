@@ -37,9 +37,9 @@ int32_t GetInt32(const std::vector<uint8_t>& block, size_t at) {
 
 void CorruptLog(std::string_view key) { engine::Debug::LogError("Corrupt preference file for {}", key); }
 
-// The stored block of `key`. Text that is not Base64 counts as a damaged block.
-bool ReadBlock(std::string_view key, std::vector<uint8_t>& block) {
-  if (PrefsArrayCodec::DecodeBase64(engine::Prefs::GetString(key), block)) return true;
+// The block in `text`. Text that is not Base64 counts as a damaged block.
+bool ReadBlock(std::string_view key, std::string_view text, std::vector<uint8_t>& block) {
+  if (PrefsArrayCodec::DecodeBase64(text, block)) return true;
   CorruptLog(key);
   return false;
 }
@@ -100,8 +100,12 @@ bool PrefsArrayCodec::SetIntArray(std::string_view key, const std::vector<int>& 
 
 std::vector<int> PrefsArrayCodec::GetIntArray(std::string_view key) {
   if (!engine::Prefs::HasKey(key)) return {};
+  return ReadIntArray(key, engine::Prefs::GetString(key));
+}
+
+std::vector<int> PrefsArrayCodec::ReadIntArray(std::string_view key, std::string_view text) {
   std::vector<uint8_t> block;
-  if (!ReadBlock(key, block)) return {};
+  if (!ReadBlock(key, text, block)) return {};
   if (block.empty() || (block.size() - 1) % 4 != 0) {
     CorruptLog(key);
     return {};
@@ -133,8 +137,12 @@ bool PrefsArrayCodec::SetBoolArray(std::string_view key, const std::vector<bool>
 
 std::vector<bool> PrefsArrayCodec::GetBoolArray(std::string_view key) {
   if (!engine::Prefs::HasKey(key)) return {};
+  return ReadBoolArray(key, engine::Prefs::GetString(key));
+}
+
+std::vector<bool> PrefsArrayCodec::ReadBoolArray(std::string_view key, std::string_view text) {
   std::vector<uint8_t> block;
-  if (!ReadBlock(key, block)) return {};
+  if (!ReadBlock(key, text, block)) return {};
   if (block.size() < 5) {
     CorruptLog(key);
     return {};

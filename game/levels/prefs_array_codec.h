@@ -26,6 +26,11 @@ class PrefsArrayCodec {
   static std::vector<bool> GetBoolArray(std::string_view key);
   static std::vector<bool> GetBoolArray(std::string_view key, bool defaultValue, int defaultSize);
 
+  // The readers behind GetIntArray and GetBoolArray: the array in `text`, the stored text
+  // of `key` (named only in the log line of a damaged block).
+  static std::vector<int> ReadIntArray(std::string_view key, std::string_view text);
+  static std::vector<bool> ReadBoolArray(std::string_view key, std::string_view text);
+
   // Standard Base64 (RFC 4648 alphabet, '=' padding, no line breaks).
   static std::string EncodeBase64(const std::vector<uint8_t>& bytes);
   // False for text that is not Base64.

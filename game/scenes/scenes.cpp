@@ -11,8 +11,11 @@
 #include "game/ads/ad_handler.h"
 #include "game/ads/ads_controller.h"
 #include "game/content/content.h"
+#include "game/content/store_content.h"
+#include "game/economy/character_manager.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
+#include "game/economy/color_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/main_menu_handler.h"
@@ -43,6 +46,15 @@ void BuildPersistentComponents(const PersistentOptions& options) {
   hearts->initialCoins = 3;
   hearts->selectedPair = content::DefaultBallPair();
   hearts->selectedColor = content::DefaultLineColor();
+  auto* characters = stores->AddComponent<CharacterManager>();
+  for (int id = 0; id < CharacterManager::PAIR_COUNT; ++id)
+    characters->*CharacterManager::PAIRS[id] = content::CharacterPair(id);
+  characters->characterSprites = content::CharacterPictures();
+  characters->characterItemTemplate = content::CharacterItemTemplate();
+  auto* colors = stores->AddComponent<ColorManager>();
+  colors->colors = content::LineColors();
+  colors->colorSprites = content::LineColorSwatches();
+  colors->colorItemTemplate = content::ColorItemTemplate();
   stores->SetActive(true);
 
   GameObject* sound = GameObject::Create("SoundManager");

@@ -15,6 +15,7 @@
 #include "game/screens/screen_look.h"
 #include "game/screens/start_up_screens.h"
 #include "game/screens/ui_manager.h"
+#include "game/screens/ui_store.h"
 #include "game/support/localization.h"
 #include "game/sdk/sdk_proxy_controller.h"
 #include "game/support/sound_manager.h"
@@ -76,8 +77,8 @@ void MainMenuHandler::OnPlay() {
 void MainMenuHandler::OpenStore() {
   ButtonSound();
   if (!UIManager::Instance) return;
-  // FIXME: select the store's characters tab here (UIStore::SelectCharacter); the store
-  // dialog has no tabs yet.
+  if (auto* store = dynamic_cast<UIStore*>(UIManager::Instance->GetDialog(UIManager::DIALOG::STORE)))
+    store->SelectCharacter();
   UIManager::Instance->ShowDialog(UIManager::DIALOG::STORE);
   ShowAdSoon();
 }

@@ -3,10 +3,14 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "game/economy/offline_reward.h"
+#include "game/economy/ui_exchange.h"
 #include "game/screens/screen_look.h"
+#include "game/screens/shortage_alerts.h"
 #include "game/screens/start_up_screens.h"
 #include "game/screens/ui_dialog.h"
 #include "game/screens/ui_manager.h"
+#include "game/screens/ui_setting.h"
+#include "game/screens/ui_store.h"
 #include "game/sdk/desktop_sdk_panels.h"
 #include "game/support/localization.h"
 
@@ -32,13 +36,12 @@ UIManager* CreateUIManager(bool checkOfflineReward) {
   auto* manager = holder->AddComponent<UIManager>();
   manager->canvas = &canvas;
   manager->checkOfflineRewardOnEnable = checkOfflineReward;
-  // The store, exchange, settings and shortage dialogs are titled shells with a close button.
-  manager->store = CreateTitledDialog(canvas, "Store", L("StoreTitle"))->gameObject();
-  manager->exchange = CreateTitledDialog(canvas, "Exchange", L("ExchangeTitle"))->gameObject();
-  manager->setting = CreateTitledDialog(canvas, "Setting", L("SettingsTitle"))->gameObject();
+  manager->store = CreateStoreDialog(canvas)->gameObject();
+  manager->exchange = CreateExchangeDialog(canvas)->gameObject();
+  manager->setting = CreateSettingDialog(canvas)->gameObject();
   manager->offlineReward = CreateOfflineRewardDialog(canvas)->gameObject();
-  manager->coinsShortage = CreateTitledDialog(canvas, "CoinsShortage", L("CoinsShortageTitle"))->gameObject();
-  manager->heartsShortage = CreateTitledDialog(canvas, "HeartsShortage", L("HeartsShortageTitle"))->gameObject();
+  manager->coinsShortage = CreateCoinsShortageDialog(canvas)->gameObject();
+  manager->heartsShortage = CreateHeartsShortageDialog(canvas)->gameObject();
   manager->loading = CreateLoadingOverlay(canvas)->gameObject();
   holder->SetActive(true);
   return manager;

@@ -339,3 +339,38 @@ TEST_F(RenderTest, ABurstFallsUnderGravityAndEndsAfterItsLifetime) {
 }
 
 }  // namespace
+
+TEST_F(RenderTest, AnOutlineRimsTheLineAndTheMainColourCanStandAlone) {
+  camera->backgroundColor = Color::white();
+  const Color rim = Color::FromBytes(96, 84, 100);
+  const Color pale = Color::FromBytes(250, 250, 250);
+  struct Case {
+    const char* what;
+    bool colorOnly, outline;
+    Color vertex, main;
+    Color centre, rimAt;  // at the centre line, just beyond the line's own edge
+  };
+  const Case cases[] = {
+      {"plain: vertex colour times the main colour", false, false, {0.5f, 1, 1, 1}, {1, 0.5f, 1, 1},
+       {0.5f, 0.5f, 1, 1}, Color::white()},
+      {"colour only: the main colour alone", true, false, {0.5f, 1, 1, 1}, {1, 0.5f, 1, 1}, {1, 0.5f, 1, 1},
+       Color::white()},
+      {"outline: a pale line keeps a dark rim", true, true, pale, pale, pale, rim},
+  };
+  for (const Case& c : cases) {
+    LineRenderer* lr = AddLine({{-2, 0, 0}, {2, 0, 0}}, 0.5f, c.vertex);
+    lr->outlineWidthScale = 1.4f;
+    lr->material().SetColor("_Color", c.main);
+    if (c.colorOnly) lr->material().EnableKeyword("_COLOR_ONLY");
+    if (c.outline) {
+      lr->material().EnableKeyword("_OUTLINE");
+      lr->material().SetColor("_OutlineColor", rim);
+    }
+    Capture();
+    // Half width 0.25; with the outline 0.35.
+    EXPECT_TRUE(Near(At({0, 0}), c.centre)) << c.what << ": got " << Str(At({0, 0}));
+    EXPECT_TRUE(Near(At({0, 0.3f}), c.rimAt)) << c.what << ": got " << Str(At({0, 0.3f}));
+    EXPECT_TRUE(Near(At({0, 0.5f}), Color::white())) << c.what;
+    DestroyImmediate(lr->gameObject());
+  }
+}

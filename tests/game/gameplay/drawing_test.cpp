@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
@@ -176,6 +177,29 @@ TEST_F(DrawingTest, BlockedFirstSegmentGivesAOnePointStrokeWithABody) {
   EXPECT_EQ(g.listPoint.size(), 1u);
   EXPECT_EQ(Segments(g.listLine[0].Get()), 0);
   EXPECT_NE(g.listLine[0]->GetComponent<RigidBody2D>(), nullptr);
+}
+
+// A long straight stroke shares a few fixtures among its segments; a stroke drawn across it,
+// anywhere along it, still stops at it: the rays find one of its segments.
+TEST_F(DrawingTest, AStrokeAcrossALongStraightStrokeStopsAtIt) {
+  WriteLevels({MakeLevel(1, {-2, 3.5f}, {2, 3.5f}, {MakeObstacle("PlatformLong", {0, -1.5f})})});
+  for (float x : {-1.1f, -0.35f, 0.4f, 1.05f}) {
+    GameManager& g = Play(1);
+    std::vector<Vector2> lying;
+    for (int i = 0; i <= 80; ++i) lying.push_back({-1.25f + 2.5f * i / 80, -1.27f});
+    auto frames = Stroke(lying);
+    for (int i = 0; i < 30; ++i) frames.push_back({false, WorldToScreen({0, 0})});  // it settles
+    RunScript(frames);
+    ASSERT_EQ(g.listLine.size(), 1u);
+    EXPECT_LT(PhysicsWorld::GetOrAdd().fixtureCount(), 10) << "its 80 segments share fixtures";
+    std::vector<Vector2> down;
+    for (int i = 0; i <= 40; ++i) down.push_back({x, -0.2f - 1.6f * i / 40});
+    RunScript(Stroke(down));
+    ASSERT_EQ(g.listLine.size(), 2u) << x;
+    EXPECT_TRUE(g.stopHolding) << x;
+    EXPECT_GT(g.listPoint.back().y, -1.27f) << x << ": it ends above the lying stroke";
+    EXPECT_LT(g.listPoint.back().y, -1.0f) << x << ": and not long before it";
+  }
 }
 
 TEST_F(DrawingTest, PressOnAControlDrawsAndReleasesNothing) {

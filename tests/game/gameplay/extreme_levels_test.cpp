@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/render/render_system.h"
 #include "game/content/content.h"
 #include "game/replay/solution_sketch.h"
 #include "tests/support/gameplay_fixture.h"
@@ -36,12 +37,14 @@ TEST_F(ExtremeLevelsTest, EveryCataloguePieceAtTheLimitsBuildsAndPlays) {
     float speed;
   };
   const Case cases[] = {
-      {"largest", {1000, 1000}, {-1000, -1000}, 150, 1000},
+      {"largest", {1000, 1000}, {-1000, -1000}, 90, 1000},
       {"smallest", {0.001f, 0.001f}, {-2, 0}, 0.3f, -1000},
-      {"mirrored, long and thin", {-1000, 0.001f}, {-1000, 1000}, 150, 1000},
-      {"mirrored, thin and tall", {0.001f, -1000}, {1000, -1000}, -150, -1000},
+      {"mirrored, long and thin", {-1000, 0.001f}, {-1000, 1000}, 90, 1000},
+      {"mirrored, thin and tall", {0.001f, -1000}, {1000, -1000}, -90, -1000},
       {"mirrored both ways", {-1, -1}, {-2.5f, -3}, 0.4f, 1000},
   };
+  // The far rows must stay inside the reader's range of positions.
+  ASSERT_LE((content::ObstacleCatalogue().size() - 1) * 90, 2000u) << "more pieces than the far rows hold";
   for (const Case& c : cases) {
     std::vector<ObstacleData> pieces;
     Vector2 at = c.origin;
@@ -56,9 +59,14 @@ TEST_F(ExtremeLevelsTest, EveryCataloguePieceAtTheLimitsBuildsAndPlays) {
     LogCapture log;
     GameManager& g = Play(1);
     ASSERT_TRUE(g.pinkBallRigid) << c.what << ": the record was refused";
+    // This is about the physics: pieces a thousand times their size, thrown about by the
+    // moving ones, are more than the software renderer can turn, on the screen or in the
+    // end-of-level picture a lost ball would take.
+    if (RenderSystem* rs = RenderSystem::Find()) rs->drawScreen = false;
     ASSERT_GE(g.obstacles.size(), count) << c.what;
     // A tap lets everything go; then a second of play.
     RunScript({{true, WorldToScreen({0, 0})}, {false, WorldToScreen({0, 0})}});
+    g.gameOver = true;  // no outcome, and so no picture
     Frames(60);
     // A shape the physics engine cannot take stays out of the world with one line each.
     int refused = 0;

@@ -1,13 +1,18 @@
-// The shipped levels: each one's recorded solution wins, and a bare tap does not.
+// The shipped levels: sixty in ten packs of six, each one's recorded solution wins within
+// fifteen seconds of game time, and a tap at the centre wins none. One test a pack, so the
+// replays spread over the cores.
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
+#include <string>
 
+#include "engine/core/prefab.h"
 #include "engine/platform/application.h"
 #include "engine/platform/resources.h"
+#include "game/content/content.h"
 #include "game/levels/levels_resource.h"
+#include "game/replay/blind_tries.h"
 #include "game/replay/play_session.h"
 #include "tests/support/engine_fixture.h"
 
@@ -15,57 +20,52 @@ using namespace nimbrel;
 
 namespace {
 
-class ShippedLevels : public ::testing::Test {
- protected:
-  ShippedLevels() {
-    engine::Resources::SetRoot(std::string(NIMBREL_SOURCE_DIR) + "/Assets/_NimbrelGame/Resources");
-    levels = LevelsResource::Levels();
-  }
-  PlayResult PlayIn(const Replay& r, nimbrel::testing::TempDir& dir) {
-    engine::Application::SetDataFolder(dir.path());
-    return PlayReplay(r, {15, nullptr, ""});
-  }
-  std::vector<LevelData> levels;
-};
+constexpr int kPacks = 10;
+constexpr int kLevelsPerPack = 6;
 
-TEST_F(ShippedLevels, TwelveLevelsInTwoPacksInOrder) {
-  ASSERT_EQ(levels.size(), 12u);
+std::vector<LevelData> ShippedLevelRecords() {
+  engine::Resources::SetRoot(std::string(NIMBREL_SOURCE_DIR) + "/Assets/_NimbrelGame/Resources");
+  return LevelsResource::Levels();
+}
+
+PlayResult PlayFresh(const Replay& r) {
+  nimbrel::testing::TempDir dir;
+  engine::Application::SetDataFolder(dir.path());
+  return PlayReplay(r, {15, nullptr, ""});
+}
+
+TEST(ShippedLevels, SixtyLevelsInOrder) {
+  const auto levels = ShippedLevelRecords();
+  ASSERT_EQ(levels.size(), static_cast<size_t>(kPacks * kLevelsPerPack));
   for (size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i].levelNumber, static_cast<int>(i) + 1);
 }
 
-TEST_F(ShippedLevels, EverySolutionWinsWithinFifteenSeconds) {
-  for (const LevelData& level : levels) {
-    auto replay = Replay::Load(nimbrel::SolutionFile(level.levelNumber).string());
-    ASSERT_TRUE(replay) << "level " << level.levelNumber << ": " << replay.error();
-    EXPECT_EQ(replay->level, level.levelNumber);
-    nimbrel::testing::TempDir dir;
-    PlayResult r = PlayIn(*replay, dir);
-    EXPECT_EQ(r.outcome, PlayResult::Outcome::Won) << "level " << level.levelNumber;
-    EXPECT_LE(r.gameTime, 15.0f) << "level " << level.levelNumber;
-    EXPECT_EQ(r.picture, std::to_string(level.levelNumber) + ".png");
-  }
-}
-
-TEST_F(ShippedLevels, ATapAloneWinsNoLevel) {
-  for (const LevelData& level : levels) {
-    Replay tap;
-    tap.level = level.levelNumber;
-    for (int i = 0; i < 10; ++i) tap.frames.push_back({0, {540, 300}});
-    tap.frames.push_back({ReplayFrame::kPressed | ReplayFrame::kHeld, {540, 300}});
-    tap.frames.push_back({ReplayFrame::kReleased, {540, 300}});
-    nimbrel::testing::TempDir dir;
-    PlayResult r = PlayIn(tap, dir);
-    EXPECT_NE(r.outcome, PlayResult::Outcome::Won) << "level " << level.levelNumber << " is won by a tap";
-  }
-}
-
-TEST_F(ShippedLevels, EveryObstacleTemplateIsUsed) {
+TEST(ShippedLevels, EveryObstacleTemplateIsUsed) {
   std::set<std::string> used;
-  for (const LevelData& level : levels)
+  for (const LevelData& level : ShippedLevelRecords())
     for (const ObstacleData& o : level.listObstacleData) used.insert(o.id);
-  for (const char* id : {"PlatformShort", "PlatformLong", "Pillar", "Block", "Ramp", "Bumper", "Spikes", "SpikeBall",
-                         "Lava", "Box", "Wheel", "Conveyor", "Wire", "Switch"})
-    EXPECT_TRUE(used.count(id)) << id << " is in no level";
+  for (const engine::Prefab& t : content::ObstacleCatalogue())
+    EXPECT_TRUE(used.count(t.name)) << t.name << " is in no level";
 }
+
+class ShippedPack : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedPack, EverySolutionWinsAndNoTapDoes) {
+  const auto levels = ShippedLevelRecords();
+  const int first = (GetParam() - 1) * kLevelsPerPack + 1;
+  for (int n = first; n < first + kLevelsPerPack; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    auto replay = Replay::Load(SolutionFile(n).string());
+    ASSERT_TRUE(replay) << replay.error();
+    EXPECT_EQ(replay->level, n);
+    PlayResult solved = PlayFresh(*replay);
+    EXPECT_EQ(solved.outcome, PlayResult::Outcome::Won);
+    EXPECT_LE(solved.gameTime, 15.0f);
+    EXPECT_EQ(solved.picture, std::to_string(n) + ".png");
+    EXPECT_NE(PlayFresh(TapAtCentre(n).replay).outcome, PlayResult::Outcome::Won) << "won by a tap";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, ShippedPack, ::testing::Range(1, kPacks + 1));
 
 }  // namespace

@@ -41,8 +41,13 @@ TEST_F(PrefsArrayCodecTest, StoresTheDocumentedTexts) {
 }
 
 TEST_F(PrefsArrayCodecTest, ReadsBackWhatWasStored) {
-  Prefs::SetString("Given", "AQAAAAABAAAA");  // written by another machine
+  // Written by another machine: the integers are little-endian whatever this one is.
+  Prefs::SetString("Given", "AQAAAAABAAAA");
   EXPECT_EQ(PrefsArrayCodec::GetIntArray("Given"), (std::vector<int>{0, 1}));
+  Prefs::SetString("GivenBools", "AgMAAAAF");
+  EXPECT_EQ(PrefsArrayCodec::GetBoolArray("GivenBools"), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(PrefsArrayCodec::ReadIntArray("Given", PrefsArrayCodec::EncodeBase64({1, 4, 3, 2, 1})),
+            std::vector<int>{0x01020304});
 
   EXPECT_EQ(PrefsArrayCodec::GetIntArray("PairID", 0, 14), std::vector<int>(14, 0));
   EXPECT_FALSE(Prefs::HasKey("PairID")) << "defaults are not written";

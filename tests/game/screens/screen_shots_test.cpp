@@ -92,7 +92,7 @@ TEST_F(ScreenShotsTest, TheSplashTheMenuItsDialogsAndTheOverlay) {
     UIManager::Instance->ShowDialog(c.dialog);
     RunSeconds(0.4);
     Shot(c.file);
-    const Rgb shaded = Pixel({60, 1000});
+    const Rgb shaded = Pixel({8, 1900});  // the top left corner, beside every dialog
     EXPECT_LT(shaded[0], 200) << c.file << ": the menu is shaded under the dialog";
   }
   UIManager::Instance->HideDialog(DIALOG::HEARTS_SHORTAGE);
