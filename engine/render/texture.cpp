@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail/raster_cache.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 
@@ -212,6 +213,21 @@ bool Texture2D::Decode(std::span<const uint8_t> bytes, const PictureLimits& limi
   return ok;
 }
 
+bool Texture2D::LoadPicture(const std::filesystem::path& file, std::span<const uint8_t> bytes,
+                            const PictureLimits& limits, std::string& reason) {
+  PictureHeader header;
+  if (!ReadPictureHeader(bytes, limits, header, reason)) return false;
+  if (header.format != PictureFormat::Svg) return Decode(bytes, limits, reason);
+  std::vector<uint8_t> rgba;
+  if (ReadCachedRaster(file, bytes, header.width, header.height, rgba)) {
+    TakeRgba(header.width, header.height, rgba.data(), header.width * 4, true);
+    return true;
+  }
+  if (!Decode(bytes, limits, reason)) return false;
+  if (hasAlpha()) WriteCachedRaster(file, bytes, width_, height_, pixels_);
+  return true;
+}
+
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, const PictureLimits& limits) {
   std::string reason;
   if (Decode(bytes, limits, reason)) return true;
@@ -232,7 +248,7 @@ bool Texture2D::LoadImageFile(const std::filesystem::path& file, const PictureLi
     std::ifstream in(file, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
       reason = "cannot read it";
-    else if (Decode(bytes, limits, reason))
+    else if (LoadPicture(file, bytes, limits, reason))
       return true;
   }
   Debug::LogError("Cannot read the picture {}: {}", file.string(), reason);
