@@ -6,16 +6,17 @@
 //
 // The window needs a display: `make bench` runs BM_LevelFrame under xvfb-run with Mesa's
 // software GL on one thread (LP_NUM_THREADS=1). Without a display it skips.
+// NIMBREL_FRAME_SHOT=file.png writes the held frame, as shown, to that file.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
-#include <ctime>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "bench/bench_level.h"
+#include "bench/frame_times.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -38,11 +39,6 @@ using namespace nimbrel;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kStrokePoints = 300;
 
-double Seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Three waves across the upper screen, clear of the level's pieces and its top bar.
 Vector2 StrokePoint(int i) {
@@ -50,12 +46,6 @@ Vector2 StrokePoint(int i) {
   return {-2.4f + 4.8f * f, 2.2f + 0.9f * std::sin(f * 6 * Mathf::PI)};
 }
 
-double Percentile(std::vector<double> samples, double p) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  const size_t at = std::min(samples.size() - 1, static_cast<size_t>(p * static_cast<double>(samples.size())));
-  return samples[at];
-}
 
 void LevelFrame(benchmark::State& state, bool window) {
   Debug::SetStderrLevel(LogLevel::Error);
@@ -94,18 +84,20 @@ void LevelFrame(benchmark::State& state, bool window) {
     e.RunFrame(kDt);
   }
   // The finger stays down: the stroke is held, nothing moves, every frame draws the same.
-  std::vector<double> cpu, wall;
+  bench::FrameTimes times;
   for (auto _ : state) {
-    const double c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID), w0 = Seconds(CLOCK_MONOTONIC);
+    times.Begin();
     e.RunFrame(kDt);
-    cpu.push_back(Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0);
-    wall.push_back(Seconds(CLOCK_MONOTONIC) - w0);
+    times.End();
   }
-  const double ms = 1e3;
-  state.counters["cpu_median_ms"] = Percentile(cpu, 0.5) * ms;
-  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99) * ms;
-  state.counters["wall_median_ms"] = Percentile(wall, 0.5) * ms;
-  state.counters["wall_p99_ms"] = Percentile(wall, 0.99) * ms;
+  // NIMBREL_FRAME_SHOT=file.png: the held frame as a picture, to look at the stroke.
+  if (const char* shot = std::getenv("NIMBREL_FRAME_SHOT"); shot && *shot) {
+    RenderSystem* rs = e.GetSystem<RenderSystem>();
+    if (window) rs->SaveScreenshotAtPresent(shot, [](bool) {});
+    e.RunFrame(kDt);
+    if (!window) rs->SaveScreenshot(shot);
+  }
+  times.Report(state);
   state.counters["points"] = static_cast<double>(gm->listPoint.size());
   state.SetLabel(window ? "540 x 960 window" : "headless 1080 x 1920 screen");
 }
