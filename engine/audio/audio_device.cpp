@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 
+#if NIMBREL_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -50,6 +56,26 @@ bool SoundHardwarePresent() {
 #endif
 }
 
+#if NIMBREL_HAVE_ALSA
+// ALSA prints its errors straight to stderr, several for a machine without a sound card;
+// they go to the log instead, and the fallback below says once that sound is off.
+void LogAlsaError(const char*, int, const char*, int err, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (err) Debug::Log("ALSA: {}: {}", text, snd_strerror(err));
+  else Debug::Log("ALSA: {}", text);
+}
+#endif
+
+void RouteDriverErrorsToTheLog() {
+#if NIMBREL_HAVE_ALSA
+  snd_lib_error_set_handler(LogAlsaError);
+#endif
+}
+
 bool TryOpen() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   // No changes allowed: the mixer keeps the clips' rate whatever the device runs at.
@@ -72,12 +98,13 @@ bool Valid(AudioDevice::Voice v) {
 
 bool AudioDevice::Open() {
   if (state != DeviceState::Untried) return state == DeviceState::Open;
+  RouteDriverErrorsToTheLog();
   // A driver named by the environment (SDL_AUDIODRIVER) or by UseSilentDriver is tried as it
   // is; otherwise a machine with nothing to play on gets the silent driver at once.
   const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
   if ((!asked || !*asked) && !SoundHardwarePresent()) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    Debug::Log("No sound device; sound is off");
+    Debug::LogWarning("Sound is off: no sound device (no sound server nor playback device found)");
   }
   if (!TryOpen()) {
     std::string firstError = SDL_GetError();
@@ -89,7 +116,7 @@ bool AudioDevice::Open() {
       state = DeviceState::Failed;
       return false;
     }
-    Debug::Log("No sound device ({}); playing silently", firstError);
+    Debug::LogWarning("Sound is off: no sound device ({})", firstError);
   }
   Mix_Init(MIX_INIT_OGG);
   Mix_AllocateChannels(kChannels);

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/detail/sdl_input_source.h"
+#include "engine/platform/detail/sdl_window_placement.h"
 #include "engine/platform/frame_limiter.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
@@ -50,6 +51,7 @@ class WindowBackend : public RenderBackend {
     SDL_DestroyWindow(window_);
   }
   SDL_Renderer* renderer() override { return renderer_; }
+  SDL_Window* window() const { return window_; }
   bool vsync() const override { return vsync_; }
 
   PixelRect ScreenPlace() override {
@@ -208,9 +210,9 @@ bool OpenWindow(Engine& engine, const WindowOptions& options) {
     Debug::LogError("Cannot start the display: {}", SDL_GetError());
     return false;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const WindowRect place = WindowPlacement::Initial(options.width, options.height);
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Debug::LogError("Cannot open the window: {}", SDL_GetError());
     return false;
@@ -267,6 +269,7 @@ int RunWindowed(const WindowOptions& options) {
     }
     Application::NotifyQuit();
     if (options.onEnd) options.onEnd(engine);
+    if (renderer) WindowPlacement::Remember(static_cast<WindowBackend&>(*renderer->impl().backend).window());
   }
   SDL_Quit();
   return rc;

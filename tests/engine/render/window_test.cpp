@@ -235,8 +235,14 @@ TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
   ASSERT_GT(picture.width(), 0);
   EXPECT_LE(picture.width(), 540);
   EXPECT_NEAR(static_cast<double>(picture.height()) / picture.width(), 1920.0 / 1080.0, 0.01);
-  // The render test scene's background, not the black of an empty frame.
-  EXPECT_EQ(picture.GetPixel(10, picture.height() / 2), Color::FromBytes(28, 32, 48));
+  // The render test scene's background over most of the picture, not the black of an empty
+  // frame. Its particles fly by wall-clock time, so on a loaded machine any one pixel may be
+  // under one of them: the test counts a grid of them.
+  int background = 0, samples = 0;
+  for (int y = 10; y < picture.height(); y += 20)
+    for (int x = 10; x < picture.width(); x += 20, ++samples)
+      if (picture.GetPixel(x, y) == Color::FromBytes(28, 32, 48)) ++background;
+  EXPECT_GT(background, samples * 2 / 3) << background << " of " << samples << " samples are the background";
 }
 
 }  // namespace

@@ -54,15 +54,17 @@ class MainMenuTest : public ScreensTest {
   void SetUp() override { StartToMainMenu(); }
 };
 
-TEST_F(MainMenuTest, PlayStartsTheFirstLevelWhenThereIsNoLevelSelection) {
-  ASSERT_FALSE(SceneManager::IsRegistered(kLevelScene));
+TEST_F(MainMenuTest, PlayLeadsThroughTheLevelSelectionToALevelAndHomeBack) {
   GameManager::levelLoaded = 0;
   Tap("Play");
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == kLevelScene && !LoadingShown(); }, 1));
+  Tap("LevelPack");  // pack 1, where a fresh installation's pack view opens
+  Tap("Level1");
   EXPECT_EQ(GameManager::levelLoaded, 1);
   ASSERT_TRUE(RunUntil([] { return ActiveScene() == kGameScene && !LoadingShown(); }, 0.5));
   EXPECT_TRUE(FindObjectOfType<GameManager>());
   Frame();
-  EXPECT_FALSE(SceneManager::GetSceneByName(kMainScene));
+  EXPECT_FALSE(SceneManager::GetSceneByName(kLevelScene));
 
   // The way back: the menu button of the gameplay screen.
   Tap("Home");
@@ -75,7 +77,10 @@ TEST_F(MainMenuTest, PlayStartsTheFirstLevelWhenThereIsNoLevelSelection) {
 TEST_F(MainMenuTest, PlayLeadsToTheLevelSelectionWhenThereIsOne) {
   SceneManager::RegisterScene(kLevelScene, [](Scene&) { GameObject::Create("levels"); });
   Tap("Play");
-  RunSeconds(0.45);
+  ASSERT_TRUE(LoadingShown());
+  PressBack();  // the menu is already leaving: no exit question over the loading screen
+  EXPECT_FALSE(ExitQuestion());
+  RunSeconds(0.35);
   EXPECT_TRUE(LoadingShown()) << "half a second at least";
   ASSERT_TRUE(RunUntil([] { return ActiveScene() == kLevelScene && !LoadingShown(); }, 0.2));
   EXPECT_TRUE(Find("levels"));
@@ -98,6 +103,11 @@ TEST_F(MainMenuTest, EachButtonOpensItsDialogWhichHoldsTheMenuBackUntilClosed) {
     EXPECT_FALSE(LoadingShown()) << "the menu below takes no tap";
     Tap("Close");
     EXPECT_FALSE(Open(c.dialog));
+    // The back key over the dialog closes the dialog and asks nothing of the SDK.
+    Tap(c.button);
+    PressBack();
+    EXPECT_FALSE(Open(c.dialog));
+    EXPECT_FALSE(ExitQuestion());
   }
 }
 
@@ -169,8 +179,8 @@ TEST_F(MusicTest, TheMenuStartsTheMusicOnlyWhenItIsOnAndNotPlaying) {
       // Back to the menu from another scene: the music plays on from where it was.
       auto* source = sounds->gameObject()->GetComponent<AudioSource>();
       Tap("Play");
-      ASSERT_TRUE(RunUntil([] { return ActiveScene() == kGameScene && !LoadingShown(); }, 1));
-      Tap("Home");
+      ASSERT_TRUE(RunUntil([] { return ActiveScene() == kLevelScene && !LoadingShown(); }, 1));
+      Tap("BackButton");
       ASSERT_TRUE(RunUntil([] { return ActiveScene() == kMainScene && !LoadingShown(); }, 1));
       EXPECT_GT(source->time(), 0.3f) << "not started again";
     }
