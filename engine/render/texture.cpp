@@ -219,8 +219,13 @@ bool Texture2D::LoadPicture(const std::filesystem::path& file, std::span<const u
   if (!ReadPictureHeader(bytes, limits, header, reason)) return false;
   if (header.format != PictureFormat::Svg) return Decode(bytes, limits, reason);
   std::vector<uint8_t> rgba;
-  if (ReadCachedRaster(file, bytes, header.width, header.height, rgba)) {
-    TakeRgba(header.width, header.height, rgba.data(), header.width * 4, true);
+  if (!BadSize(header.width, header.height) && ReadCachedRaster(file, bytes, header.width, header.height, rgba)) {
+    // The entry's pixels become the texture's as they are: a full-screen picture is 8 MB.
+    if (format_ == TextureFormat::RGB24) format_ = TextureFormat::RGBA32;
+    Reinitialize(1, 1);
+    width_ = header.width;
+    height_ = header.height;
+    pixels_ = std::move(rgba);
     return true;
   }
   if (!Decode(bytes, limits, reason)) return false;
@@ -278,8 +283,11 @@ GpuTexture* Texture2D::GpuCopy() {
   if (gpuStale_) {
     opaque_ = true;
     for (size_t i = 3; i < pixels_.size() && opaque_; i += 4) opaque_ = pixels_[i] == 255;
-    // ARGB8888 is the software renderer's own layout, so blits need no conversion.
-    std::vector<uint8_t> argb(pixels_.size());
+    // ARGB8888 is the software renderer's own layout, so blits need no conversion. The
+    // converted copy goes through one buffer kept for every upload: made anew each time,
+    // a launch's full-screen pictures would fault in 8 MB of fresh pages apiece.
+    static std::vector<uint8_t> argb;
+    if (argb.size() < pixels_.size()) argb.resize(pixels_.size());
     SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
     SDL_UpdateTexture(ToSdl(gpu_), nullptr, argb.data(), width_ * 4);
