@@ -129,7 +129,7 @@ level(17, (1.6, -0.55), (2.3, -2.85),
       "A bridge from the ramp's foot down to the shelf: the wheel rolls across and knocks the pink ball off the shelf, down to the blue one.")
 
 # The slope is two pieces with a notch between them at (0.3, 0.3), a block below the notch.
-level(18, (-2.6, 2.92), (-1.6, -0.45),
+level(18, (-2.45, 3.07), (-1.6, -0.45),
       [ob("Box", 1.5, 1.9, 35), ob("PlatformShort", 1.078, 0.845, 35), ob("PlatformShort", -0.478, -0.245, 35),
        ob("Block", 0.3, -0.75, 0, 0.5, 0.5), ob("PlatformShort", -1.6, -0.9, 0, 0.5, 1),
        ob("PlatformShort", -2.35, 2.6, -3, 0.6, 1), ob("Lava", -1.3, -3.85, 0, 1.6, 1)],
@@ -178,7 +178,7 @@ level(23, (-2.3, -0.85), (2.3, -0.85),
       "A V over the pit, its flat wings lying on the two rims: the balls roll off the belts into it and meet at the bottom.")
 
 belt24, floor24 = ob("Conveyor", 0.83, -1.59, 18, 1, 1, 0, 250), ob("PlatformShort", -1.5, -2.1)
-level(24, (-1.3, 0.5), (2.6, -0.65),
+level(24, (-1.3, 0.5), (2.45, -0.65),
       [belt24, floor24, ob("PlatformShort", 2.6, -1.1, 0, 0.4, 1), ob("Spikes", 0.5, -3.9, 0, 3, 1)],
       [stroke((-1.55, top(floor24, -1.55)), (-0.7, top(floor24, -0.7)), (-1.55, top(floor24, -1.55) + 0.8),
               (-1.55, top(floor24, -1.55) + 0.08))],
@@ -425,7 +425,7 @@ level(52, (-2.3, 0.6), (2.2, -0.05),
       "A wedge under the pink ball, drawn so that the ball reaches the gap just as the lift comes level with the ledges: it rolls across the lift to the blue one.")
 
 slope53, right53 = ob("PlatformLong", -2.0, 0.75, -20, 0.8, 1), ob("PlatformShort", 2.0, -0.1)
-level(53, (-2.55, 1.5), (2.2, 0.35),
+level(53, (-2.45, 1.45), (2.2, 0.35),
       [slope53, right53, ob("BarAnticlockwise", 0.1, -1.05), ob("Lava", 0.0, -3.85, 0, 2.5, 1), ob("Block", 2.75, 0.35, 0, 0.2, 0.6)],
       [stroke((-1.2, top(slope53, -1.2)), (-0.78, top(slope53, -0.87)), (0.1, 0.46), (1.05, 0.32), (1.55, top(right53, 1.55)))],
       "A bar turns in the gap between the pink ball's slope and the blue ball's ledge, sweeping anything in the gap away.",
