@@ -367,13 +367,21 @@ def cup_and_slide(n, side, drop, gap, hazard, extra, idea, solution):
     level(n, (px + 0.3 * m, drop), (near + 0.5 * m, -0.45),
           [pillar, rimL, rimR, hazard] + extra, [cup, slide], idea, solution)
 
-cup_and_slide(44, -1, 4.0, 1.5, ob("Lava", 0.3, -3.85, 0, 2.2, 1), [ob("Block", 2.3, 3.2, 0, 0.8, 0.4)],
-              "The same trap the other way round, over lava, with a narrower cup.",
-              "A cup across the low pillars first, which drops the blue ball into it; then the slide from the high pillar, through where the blue ball hung.")
+slope44, ledge44 = ob("PlatformLong", -1.5, 1.0, -15), ob("PlatformShort", 1.95, 0.2)
+level(44, (-2.45, 1.73), (2.15, 0.65),
+      [slope44, ledge44, ob("Box", 0.55, 0.95), ob("Lava", 0.5, -3.85, 0, 2.4, 1)],
+      [stroke((2.6, 1.3), (2.6, top(ledge44, 2.6)), (2.5, top(ledge44, 2.5)), wait=20),
+       stroke((-0.35, top(slope44, -0.35)), (1.6, top(ledge44, 1.6)), wait=30)],
+      "A crate hangs in the gap between the pink ball's slope and the blue ball's ledge, which ends in nothing.",
+      "First a wall at the ledge's far end, which lets everything go: the crate drops out of the gap into the lava. Then, before the pink ball reaches the gap, a bridge through the place the crate hung. A bridge drawn first would catch the crate and block the way.")
 
-cup_and_slide(45, 1, 4.6, 1.9, ob("Spikes", 0.3, -3.9, 0, 3, 1), [ob("Bumper", -2.4, -2.8), ob("Bumper", 2.5, -3.2)],
-              "The pink ball falls from the very top past a pillar; the blue ball hangs in the way of the slide, over a wide gap.",
-              "A wide cup first, to catch the blue ball; then, before the pink ball passes the pillar, the slide through the blue ball's old place.")
+slope45, ledge45 = ob("PlatformLong", -1.4, 1.6, -14), ob("PlatformShort", 2.05, 1.0)
+level(45, (-2.45, 2.15), (2.0, 1.45),
+      [ob("Wheel", -0.7, 1.8), slope45, ledge45, ob("Spikes", 0.3, -3.9, 0, 3.5, 1)],
+      [stroke((-2.4, 3.2), (-2.2, 3.2)),
+       stroke((-0.1, top(slope45, -0.1)), (1.45, top(ledge45, 1.45)), wait=45)],
+      "A wheel waits at the foot of the pink ball's slope, in front of it; beyond a gap the blue ball stands on a ledge with nothing behind it.",
+      "Let the wheel go first: a dash anywhere sets everything rolling, and the wheel drops into the gap. Then a bridge over the gap for the pink ball. A bridge drawn at once carries the wheel across, and it knocks the blue ball off.")
 
 cup_and_slide(46, -1, 4.4, 1.7, ob("Lava", 0.5, -3.85, 0, 2.5, 1), [ob("Spikes", -2.2, -3.9, 0, 1, 1), ob("Block", -2.3, 3.0, 0, 0.6, 0.6)],
               "Over lava and spikes: the blue ball hangs where the pink ball's slide must go.",
