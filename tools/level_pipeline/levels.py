@@ -375,11 +375,11 @@ level(44, (-2.45, 1.73), (2.15, 0.65),
       "A crate hangs in the gap between the pink ball's slope and the blue ball's ledge, which ends in nothing.",
       "First a wall at the ledge's far end, which lets everything go: the crate drops out of the gap into the lava. Then, before the pink ball reaches the gap, a bridge through the place the crate hung. A bridge drawn first would catch the crate and block the way.")
 
-slope45, ledge45 = ob("PlatformLong", -1.4, 1.6, -14), ob("PlatformShort", 2.05, 1.0)
-level(45, (-2.45, 2.15), (2.0, 1.45),
-      [ob("Wheel", -0.7, 1.8), slope45, ledge45, ob("Spikes", 0.3, -3.9, 0, 3.5, 1)],
-      [stroke((-2.4, 3.2), (-2.2, 3.2)),
-       stroke((-0.1, top(slope45, -0.1)), (1.45, top(ledge45, 1.45)), wait=45)],
+slope45, ledge45 = ob("PlatformLong", -1.4, 1.6, -20), ob("PlatformShort", 2.05, 0.7)
+level(45, (-2.45, 3.1), (2.25, 1.15),
+      [ob("Wheel", -0.9, 1.99), slope45, ledge45, ob("PlatformShort", -2.1, 2.6, -10, 0.6, 1), ob("Spikes", 0.3, -3.9, 0, 3.5, 1)],
+      [stroke((0.6, 4.0), (0.8, 4.0)),
+       stroke((-0.35, top(slope45, -0.35)), (1.65, top(ledge45, 1.65)), wait=90)],
       "A wheel waits at the foot of the pink ball's slope, in front of it; beyond a gap the blue ball stands on a ledge with nothing behind it.",
       "Let the wheel go first: a dash anywhere sets everything rolling, and the wheel drops into the gap. Then a bridge over the gap for the pink ball. A bridge drawn at once carries the wheel across, and it knocks the blue ball off.")
 
