@@ -475,6 +475,15 @@ level(57, (-2.2, -0.05), (2.3, -0.3),
       "A bridge from the belt's end over the pillar to the ledge: the belt hands the pink ball over, and it pushes through the gate to the blue one.")
 
 
+belt58, ledge58, chute58 = ob("Conveyor", -1.3, 1.0, 0, 1, 1, 0, 60), ob("PlatformShort", 1.5, 0.85, 0, 0.6, 1), ob("PlatformShort", 2.15, -0.6, 25, 0.6, 1)
+level(58, (-2.2, 1.45), (0.85, -2.45),
+      [belt58, ob("Pillar", 0.4, 0.0), ledge58, chute58, ob("Switch", 2.2, -0.36, 25, 0.6, 0.6),
+       ob("PlatformShort", 0.85, -2.9, 0, 0.6, 1), ob("Wire", 0.85, -1.85, 0, 0.45, 1), ob("Wire", 0.30, -2.4, 90, 0.5, 1),
+       ob("Lava", -0.2, -3.85, 0, 2.0, 1), ob("Block", 2.75, 0.0, 0, 0.2, 2.0)],
+      [stroke((0.28, top(belt58, 0.28, 0.12)), (1.3, top(belt58, 1.3, 0.12)))],
+      "A belt carries the pink ball towards a gap; beyond it, a switch on a chute, and far below, in a cage of live wires, the blue ball.",
+      "A bridge from the belt's end over the pillar to the ledge: the pink ball crosses, drops onto the switch, the cage goes, and the chute sends it down onto the blue ball.")
+
 def mirror_of(src, n, idea, solution, extra=(), shift=(0.0, 0.0)):
     """Level `src` seen in a mirror (left for right), moved by `shift`, with `extra` obstacles."""
     import copy
@@ -492,10 +501,6 @@ def mirror_of(src, n, idea, solution, extra=(), shift=(0.0, 0.0)):
     strokes = [stroke(*[(round(-px + dx, 3), round(py + dy, 3)) for px, py in s["points"]], wait=s["wait"], step=s["step"])
                for s in sk["strokes"]]
     level(n, pos(rec["pinkBallPosition"]), pos(rec["blueBallPosition"]), obstacles + list(extra), strokes, idea, solution)
-
-mirror_of(41, 58, "The steps of two gaps again, the other way, over spikes, with a bumper waiting under the first gap.",
-          "Two bridges, one over each gap, drawn one after the other while the pink ball rolls down.",
-          [ob("Bumper", 1.0, -1.6), ob("Spikes", 0.0, -3.9, 0, 1.2, 1)], (0.0, -0.2))
 
 mirror_of(50, 59, "The seesaw the other way round, over lava, with a bar turning high above.",
           "A cup across the two pillars below the seesaw's low end: the blue ball rolls into it, and the pink ball follows it down the tipped seesaw.",
