@@ -506,6 +506,13 @@ mirror_of(50, 59, "The seesaw the other way round, over lava, with a bar turning
           "A cup across the two pillars below the seesaw's low end: the blue ball rolls into it, and the pink ball follows it down the tipped seesaw.",
           [ob("Lava", 0.0, -3.85, 0, 1.5, 1), ob("BarClockwise", 1.6, 3.6)], (0.0, 0.0))
 
-mirror_of(42, 60, "The last climb down: a flat step, two gaps, and the blue ball at the bottom, the other way round, with bumpers under the gaps.",
-          "Three strokes: a wedge to set the pink ball rolling, then a bridge over each gap, drawn while it rolls.",
-          [ob("Bumper", 1.0, -2.2), ob("Bumper", -1.1, -3.0)], (0.0, -0.3))
+shelf60, slope60, ledge60 = ob("PlatformShort", -2.0, 2.4, 0, 0.8, 1), ob("PlatformLong", -0.8, 0.9, -10, 0.8, 1), ob("PlatformShort", 2.0, 0.2, -6, 0.9, 1)
+level(60, (-2.3, 3.3), (2.05, 0.68),
+      [shelf60, slope60, ob("Switch", -0.5, 1.08, -10, 0.6, 0.6), ledge60, ob("Wire", 1.62, 0.9, 90, 0.5, 1),
+       ob("Spikes", 0.5, -3.9, 0, 2.5, 1), ob("Lava", -1.8, -3.85, 0, 1.0, 1), ob("Bumper", 0.7, -1.6)],
+      [stroke((-2.5, top(shelf60, -2.5)), (-1.85, top(shelf60, -1.85)), (-2.5, top(shelf60, -2.5) + 0.3),
+              (-2.5, top(shelf60, -2.5) + 0.08)),
+       stroke((2.62, 1.5), (2.62, top(ledge60, 2.62)), (2.45, top(ledge60, 2.45)), wait=4),
+       stroke((0.1, top(slope60, 0.1)), (0.5, top(slope60, 0.5)), (1.45, top(ledge60, 1.45)), wait=4)],
+      "The last level: the pink ball lands on a flat shelf and stays; below, a slope with the switch runs to a gap, and beyond it the blue ball, behind a live wire, hangs over a ledge that tips towards nothing.",
+      "Three strokes, quickly: a wedge to set the pink ball going, which lets the blue ball go too; a wall at the ledge's far end before the blue ball rolls off; and a bridge over the gap. The pink ball presses the switch on its way, the wire goes, and it rolls across to the blue one.")
