@@ -484,27 +484,12 @@ level(58, (-2.2, 1.45), (0.85, -2.45),
       "A belt carries the pink ball towards a gap; beyond it, a switch on a chute, and far below, in a cage of live wires, the blue ball.",
       "A bridge from the belt's end over the pillar to the ledge: the pink ball crosses, drops onto the switch, the cage goes, and the chute sends it down onto the blue ball.")
 
-def mirror_of(src, n, idea, solution, extra=(), shift=(0.0, 0.0)):
-    """Level `src` seen in a mirror (left for right), moved by `shift`, with `extra` obstacles."""
-    import copy
-    rec, sk = copy.deepcopy(levels[src - 1]), copy.deepcopy(sketches[src - 1])
-    dx, dy = shift
-    def pos(p):
-        return (round(-p["x"] + dx, 3), round(p["y"] + dy, 3))
-    obstacles = []
-    for o in rec["listObstacleData"]:
-        r = o["rotation"]
-        deg = -math.degrees(2 * math.atan2(r["z"], r["w"]))
-        x, y = pos(o["position"])
-        obstacles.append(ob(o["id"], x, y, round(deg, 3), o["scale"]["x"], o["scale"]["y"],
-                            1 - o["rotateDirection"] if o["id"] == "Conveyor" else 0, o["rotatingSpeed"]))
-    strokes = [stroke(*[(round(-px + dx, 3), round(py + dy, 3)) for px, py in s["points"]], wait=s["wait"], step=s["step"])
-               for s in sk["strokes"]]
-    level(n, pos(rec["pinkBallPosition"]), pos(rec["blueBallPosition"]), obstacles + list(extra), strokes, idea, solution)
-
-mirror_of(50, 59, "The seesaw the other way round, over lava, with a bar turning high above.",
-          "A cup across the two pillars below the seesaw's low end: the blue ball rolls into it, and the pink ball follows it down the tipped seesaw.",
-          [ob("Lava", 0.0, -3.85, 0, 1.5, 1), ob("BarClockwise", 1.6, 3.6)], (0.0, 0.0))
+slope59 = ob("PlatformLong", -1.6, 2.2, -15, 0.8, 1)
+level(59, (-2.45, 2.75), (0.85, 0.0),
+      [slope59, ob("Seesaw", 0.3, -0.5), ob("Block", 1.65, -1.25, 0, 0.3, 1), ob("Lava", 0.5, -3.85, 0, 2.6, 1)],
+      [stroke((1.50, 0.6), (1.50, -0.3), (1.15, -0.3))],
+      "The blue ball drops onto a seesaw, tips it and rolls off its low end into the lava; the pink ball flies off a high slope towards that end a moment later.",
+      "An L on the plank near its far end, drawn while the seesaw is still level: the seesaw tips onto its stop, the blue ball rolls against the L, and the pink ball flies off its slope onto it.")
 
 shelf60, slope60, ledge60 = ob("PlatformShort", -2.0, 2.4, 0, 0.8, 1), ob("PlatformLong", -0.8, 0.9, -10, 0.8, 1), ob("PlatformShort", 2.0, 0.2, -6, 0.9, 1)
 level(60, (-2.3, 3.3), (2.05, 0.68),
