@@ -330,12 +330,12 @@ level(41, (-1.85, 2.6), (2.4, -0.15),
 
 s1_42, s2_42, s3_42 = ob("PlatformShort", -2.2, 1.6, 0, 0.9, 1), ob("PlatformShort", 0.0, 0.1, -12, 0.8, 1), ob("PlatformShort", 2.3, -1.0, 0, 0.8, 1)
 level(42, (-2.45, 2.9), (2.4, -0.55),
-      [s1_42, s2_42, s3_42, ob("Lava", -1.0, -3.85, 0, 1, 1), ob("Spikes", 1.2, -3.9, 0, 1, 1)],
+      [s1_42, s2_42, s3_42, ob("Lava", -1.0, -3.85, 0, 1, 1), ob("Spikes", 1.2, -3.9, 0, 1, 1), ob("Pillar", -0.6, 3.4)],
       [stroke((-2.75, top(s1_42, -2.75)), (-1.95, top(s1_42, -1.95)), (-2.75, top(s1_42, -2.75) + 0.6),
               (-2.75, top(s1_42, -2.75) + 0.08)),
        stroke((-1.65, top(s1_42, -1.65) - 0.02), (-0.35, top(s2_42, -0.35)), wait=4),
        stroke((0.1, top(s2_42, 0.1)), (0.48, top(s2_42, 0.48)), (1.95, top(s3_42, 1.95)), wait=4)],
-      "The pink ball lands on a flat step and stays; two more steps lead down to the blue ball, each after a gap.",
+      "The pink ball lands on a flat step and stays; two more steps lead down to the blue ball, each after a gap, under a pillar hanging from the top.",
       "Three strokes: a wedge to set the pink ball rolling, then a bridge over each gap, drawn while it rolls.")
 
 # Pack 8: timing. The first stroke sets the balls moving, and the second can only be drawn
