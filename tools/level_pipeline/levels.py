@@ -342,7 +342,7 @@ level(42, (-2.45, 2.9), (2.4, -0.55),
 # once they have moved: it must go where a ball hung a moment ago.
 
 pillar43, rimL43, rimR43 = ob("Pillar", -1.8, -0.2, 0, 1, 1.2), ob("Pillar", -0.1, -2.2), ob("Pillar", 1.5, -2.2)
-level(43, (-1.5, 4.3), (0.4, -0.45),
+level(43, (-1.5, 3.8), (0.4, -0.45),
       [pillar43, rimL43, rimR43, ob("Spikes", 0, -3.9, 0, 4, 1)],
       [stroke((-0.25, top(rimL43, -0.1)), (0.08, top(rimL43, -0.1)), (0.7, -1.8), (1.32, top(rimR43, 1.5)),
               (1.65, top(rimR43, 1.5))),
