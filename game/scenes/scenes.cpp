@@ -17,6 +17,7 @@
 #include "game/economy/coins_manager.h"
 #include "game/economy/color_manager.h"
 #include "game/gameplay/game_manager.h"
+#include "game/level_selection/level_selection_screen.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/main_menu_handler.h"
 #include "game/screens/persistent_screens.h"
@@ -146,6 +147,7 @@ void RegisterGameScenes() {
   SceneManager::RegisterScene(kFirstScene, BuildBoot);
   SceneManager::RegisterScene(kMainScene, BuildMainScene);
   SceneManager::RegisterScene(kGameScene, BuildGameScene);
+  SceneManager::RegisterScene(kLevelScene, BuildLevelScene);
 }
 
 }  // namespace nimbrel

@@ -12,6 +12,8 @@
 //   level_pipeline sheet P F S1 S2 ...
 //                              quarter-size screens of play P at S1, S2, ... seconds, side by
 //                              side, as PNG F
+//   level_pipeline thumbnails  every level of the levels file, built and at rest, as the
+//                              main camera shows it -> Resources/Screenshots/N.png
 // Paths are those of the source tree; run it from anywhere.
 
 #include <algorithm>
@@ -35,6 +37,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "game/content/content.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/level_thumbnails.h"
 #include "game/levels/levels_resource.h"
 #include "game/replay/blind_tries.h"
 #include "game/replay/play_session.h"
@@ -391,6 +395,29 @@ int Shot(const std::string& what, float seconds, const std::string& out) {
   return 0;
 }
 
+int Thumbnails() {
+  const std::vector<LevelData> levels = LevelsResource::Levels();
+  if (levels.empty()) {
+    std::fprintf(stderr, "%s: no levels\n", LevelsResource::File().c_str());
+    return 1;
+  }
+  LevelManager::projectFolder = kSource;
+  fs::path data = fs::temp_directory_path() / "nimbrel-pipeline-thumbnails";
+  int failures = 0;
+  for (const LevelData& level : levels) {
+    fs::remove_all(data);
+    engine::Application::SetDataFolder(data);
+    if (auto baked = BakeThumbnail(level.levelNumber); !baked) {
+      std::fprintf(stderr, "%s\n", baked.error().c_str());
+      ++failures;
+      continue;
+    }
+    std::printf("level %d: %s\n", level.levelNumber, LevelManager::ScreenshotPath(level.levelNumber).c_str());
+  }
+  fs::remove_all(data);
+  return failures ? 1 : 0;
+}
+
 // A strip of quarter-size screens of one play, at each of `times`, side by side: a quick
 // look at how a level plays out.
 int Sheet(const std::string& what, const std::string& out, const std::vector<float>& times) {
@@ -455,6 +482,7 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) times.push_back(std::strtof(argv[i], nullptr));
     return Sheet(argv[2], argv[3], times);
   }
+  if (cmd == "thumbnails") return Thumbnails();
   if (cmd == "check") {
     bool markdown = false;
     int only = 0;
@@ -465,7 +493,7 @@ int main(int argc, char** argv) {
     return Check(only, markdown);
   }
   std::fprintf(stderr,
-               "usage: level_pipeline solutions | hints | check [level] [--markdown] | shot PLAY S F.png |"
+               "usage: level_pipeline solutions | hints | thumbnails | check [level] [--markdown] | shot PLAY S F.png |"
                " sheet PLAY F.png S1 [S2 ...]\n  PLAY: N (level N's solution) or N:tap, N:line25, N:line50,"
                " N:line75, N:scribble, N:finer, N:coarser, N:right, N:up-left\n");
   return 2;

@@ -125,7 +125,8 @@ TEST_F(SessionTest, TheRecordedSessionReplaysToTheSameTraceHereAndInTheProgram) 
   // What the session went through, in order.
   const char* steps[] = {
       "scene load: MainScene", "scene shown: MainScene", "dialog shown: Setting", "dialog hidden: Setting",
-      "SDK Exit()",            "SDK event OnExitCancel",             "scene load: GameScene", "scene shown: GameScene",
+      "SDK Exit()",            "SDK event OnExitCancel",             "scene load: LevelScene", "scene shown: LevelScene",
+      "scene load: GameScene", "scene shown: GameScene",
       "toast \"Press again to exit\"", "GameEnded isWin=true", "coins: 110",   "scene load: MainScene",
       "scene shown: MainScene",
   };
@@ -227,6 +228,12 @@ TEST_F(SessionTest, RecordTheSessionOfTheTestData) {
     run(20);
     flush();
     tap("Play");
+    run(40);
+    flush();
+    tap("LevelPack");  // pack 1, then its level 1
+    run(10);
+    flush();
+    tap("Level1");
     run(30);
     script.push_back({false, script.back().position, true});  // the game's back key: the message
     run(10);

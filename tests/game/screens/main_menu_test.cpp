@@ -54,15 +54,17 @@ class MainMenuTest : public ScreensTest {
   void SetUp() override { StartToMainMenu(); }
 };
 
-TEST_F(MainMenuTest, PlayStartsTheFirstLevelWhenThereIsNoLevelSelection) {
-  ASSERT_FALSE(SceneManager::IsRegistered(kLevelScene));
+TEST_F(MainMenuTest, PlayLeadsThroughTheLevelSelectionToALevelAndHomeBack) {
   GameManager::levelLoaded = 0;
   Tap("Play");
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == kLevelScene && !LoadingShown(); }, 1));
+  Tap("LevelPack");  // pack 1, where a fresh installation's pack view opens
+  Tap("Level1");
   EXPECT_EQ(GameManager::levelLoaded, 1);
   ASSERT_TRUE(RunUntil([] { return ActiveScene() == kGameScene && !LoadingShown(); }, 0.5));
   EXPECT_TRUE(FindObjectOfType<GameManager>());
   Frame();
-  EXPECT_FALSE(SceneManager::GetSceneByName(kMainScene));
+  EXPECT_FALSE(SceneManager::GetSceneByName(kLevelScene));
 
   // The way back: the menu button of the gameplay screen.
   Tap("Home");
@@ -169,8 +171,8 @@ TEST_F(MusicTest, TheMenuStartsTheMusicOnlyWhenItIsOnAndNotPlaying) {
       // Back to the menu from another scene: the music plays on from where it was.
       auto* source = sounds->gameObject()->GetComponent<AudioSource>();
       Tap("Play");
-      ASSERT_TRUE(RunUntil([] { return ActiveScene() == kGameScene && !LoadingShown(); }, 1));
-      Tap("Home");
+      ASSERT_TRUE(RunUntil([] { return ActiveScene() == kLevelScene && !LoadingShown(); }, 1));
+      Tap("BackButton");
       ASSERT_TRUE(RunUntil([] { return ActiveScene() == kMainScene && !LoadingShown(); }, 1));
       EXPECT_GT(source->time(), 0.3f) << "not started again";
     }

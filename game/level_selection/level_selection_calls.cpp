@@ -1,0 +1,78 @@
+#include "game/level_selection/level_selection_calls.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "game/ads/ad_handler.h"
+#include "game/ads/ads_controller.h"
+#include "game/screens/ui_dialog.h"
+#include "game/screens/ui_manager.h"
+#include "game/screens/ui_store.h"
+#include "game/support/sound_manager.h"
+#include "game/support/utilities.h"
+
+namespace nimbrel::levelselection {
+
+namespace {
+void ShowDialog(UIManager::DIALOG dialog) {
+  if (UIManager* screens = UIManager::Instance.Get()) screens->ShowDialog(dialog);
+}
+}  // namespace
+
+void PlayButtonSound() {
+  if (auto* u = Corbel::Utilities::Instance.Get()) u->PlayButtonSound();
+}
+
+void PlayButtonClip() {
+  if (auto* s = Corbel::SoundManager::Instance.Get()) s->PlaySound(s->button, true, 1.0f);
+}
+
+void LoadScene(std::string_view name, float minimumOverlaySeconds) {
+  if (UIManager* screens = UIManager::Instance.Get()) {
+    screens->LoadScene(std::string(name), minimumOverlaySeconds);
+    return;
+  }
+  // A screen started on its own (a test scene, --scene) has no screen manager.
+  engine::Debug::LogWarning("No screen manager: loading {} without the loading overlay", name);
+  engine::SceneManager::LoadScene(name);
+}
+
+void RequestInterstitial() {
+  if (AdHandler* ads = AdHandler::Instance.Get()) ads->Invoke("ShowAd", AdHandler::SHOW_AD_DELAY);
+}
+
+void ShowBanner() {
+  if (AdsController* ads = AdsController::Instance.Get()) ads->ShowBanner();
+}
+
+void OpenStoreOnCharacters() {
+  if (UIManager* screens = UIManager::Instance.Get())
+    if (auto* store = dynamic_cast<UIStore*>(screens->GetDialog(UIManager::DIALOG::STORE))) store->SelectCharacter();
+  ShowDialog(UIManager::DIALOG::STORE);
+}
+bool Leaving() {
+  const UIManager* screens = UIManager::Instance.Get();
+  const engine::GameObject* overlay = screens ? screens->loading.Get() : nullptr;
+  return overlay && overlay->activeInHierarchy();
+}
+
+bool CloseOpenDialog() {
+  UIManager* screens = UIManager::Instance.Get();
+  UIDialog* open = screens ? screens->currentDialog.Get() : nullptr;
+  if (!open || !open->isOpen()) return false;
+  // The screen's own dialogs close as their corner button closes them; any other (the
+  // offline reward wants an answer) stays.
+  for (UIManager::DIALOG mine : {UIManager::DIALOG::STORE, UIManager::DIALOG::SETTING, UIManager::DIALOG::EXCHANGE})
+    if (open == screens->GetDialog(mine)) {
+      PlayButtonSound();
+      open->Hide();
+    }
+  return true;
+}
+
+void OpenSettings() { ShowDialog(UIManager::DIALOG::SETTING); }
+void OpenExchange() { ShowDialog(UIManager::DIALOG::EXCHANGE); }
+
+}  // namespace nimbrel::levelselection
