@@ -143,7 +143,7 @@ level(18, (-2.45, 3.07), (-1.6, -0.45),
 belt19, ledge19 = ob("Conveyor", -1.3, -0.5, 0, 1, 1, 0, 60), ob("PlatformShort", 2.05, -0.75)
 level(19, (-2.2, -0.05), (2.1, -0.3),
       [belt19, ob("Pillar", 0.4, -1.6), ledge19, ob("Lava", 0.8, -3.85, 0, 1.5, 1)],
-      [stroke((0.28, -0.47), (1.6, -0.47))],
+      [stroke((0.31, -0.47), (1.63, -0.47))],
       "The pink ball rides a belt to its end, which stops short of the blue ball's ledge.",
       "A bridge from the belt's end, over the pillar, to the ledge: the belt hands the pink ball over to the blue one.")
 
@@ -200,8 +200,8 @@ level(26, (-2.45, 2.15), (2.15, 2.1),
       [ob("PlatformLong", -1.5, 1.6, -10, 0.8, 1), blueLedge26, ob("Switch", 1.45, 0.85),
        ob("Wire", 0.5, 0.8, 0, 0.5, 1),
        ob("Spikes", 0, -3.9, 0, 4, 1)],
-      [stroke((2.45, top(blueLedge26, 2.45)), (1.95, top(blueLedge26, 1.95)), (2.45, top(blueLedge26, 2.45) + 0.42),
-              (2.45, top(blueLedge26, 2.45) + 0.08))],
+      [stroke((2.48, top(blueLedge26, 2.48)), (1.98, top(blueLedge26, 1.98)), (2.48, top(blueLedge26, 2.48) + 0.42),
+              (2.48, top(blueLedge26, 2.48) + 0.08))],
       "The pink ball flies off its slope onto a ledge whose near end is covered by a live wire; the switch lies between the wire and the blue ball.",
       "A small wedge under the blue ball: it rolls back onto the switch and the wire goes before the pink ball lands.")
 
@@ -462,15 +462,15 @@ blueLedge56 = ob("PlatformLong", 1.3, 0.5, 0, 0.8, 1)
 level(56, (-2.4, 1.15), (2.15, 2.1),
       [ob("Conveyor", -1.3, 0.7, 0, 1, 1, 0, 60), blueLedge56, ob("Switch", 1.45, 0.85), ob("Wire", 0.5, 0.8, 0, 0.5, 1),
        ob("Spikes", 0, -3.9, 0, 4, 1)],
-      [stroke((2.45, top(blueLedge56, 2.45)), (1.95, top(blueLedge56, 1.95)), (2.45, top(blueLedge56, 2.45) + 0.42),
-              (2.45, top(blueLedge56, 2.45) + 0.08))],
+      [stroke((2.48, top(blueLedge56, 2.48)), (1.98, top(blueLedge56, 1.98)), (2.48, top(blueLedge56, 2.48) + 0.42),
+              (2.48, top(blueLedge56, 2.48) + 0.08))],
       "A belt carries the pink ball onto a ledge whose near end is a live wire; the switch is between the wire and the blue ball.",
       "A small wedge under the blue ball: it rolls back onto the switch and the wire goes before the belt delivers the pink ball.")
 
 level(57, (-2.2, -0.05), (2.3, -0.3),
       [ob("Conveyor", -1.3, -0.5, 0, 1, 1, 0, 60), ob("Pillar", 0.4, -1.6), ob("PlatformShort", 2.05, -0.75),
        ob("GateRight", 0.95, 0.55), ob("Lava", 0.8, -3.85, 0, 1.5, 1), ob("Bumper", 2.3, 2.0), ob("Block", 2.75, -0.3, 0, 0.2, 0.6)],
-      [stroke((0.28, -0.47), (1.45, -0.47))],
+      [stroke((0.31, -0.47), (1.48, -0.47))],
       "A belt carries the pink ball towards a gap; beyond it, behind a one-way gate, waits the blue ball.",
       "A bridge from the belt's end over the pillar to the ledge: the belt hands the pink ball over, and it pushes through the gate to the blue one.")
 
