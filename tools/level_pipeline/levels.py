@@ -110,7 +110,7 @@ slope15, ledge15 = ob("PlatformLong", -1.5, 1.8, -12), ob("PlatformShort", 1.6, 
 level(15, (2.2, -3.05), (1.65, 1.35),
       [ob("Wheel", -2.4, 2.9), slope15, ledge15,
        ob("PlatformShort", 1.7, -3.5), ob("Pillar", 2.85, -1.05, 0, 1, 2.25), ob("Spikes", -0.6, -3.9, 0, 2, 1)],
-      [stroke((-0.25, top(slope15, -0.25, 0.13)), (1.35, top(ledge15, 1.35)))],
+      [stroke((-0.27, top(slope15, -0.25, 0.13)), (1.33, top(ledge15, 1.35)))],
       "A wheel rolls down a slope that stops short of the blue ball's ledge; the pink ball waits below.",
       "A bridge from the slope's end to the ledge: the wheel rolls across and knocks the blue ball off, down to the pink one.")
 
@@ -128,12 +128,12 @@ level(17, (1.6, -0.55), (2.3, -2.85),
       "The pink ball sits still on a shelf; a wheel rolls off a ramp and drops into the spikes before it.",
       "A bridge from the ramp's foot down to the shelf: the wheel rolls across and knocks the pink ball off the shelf, down to the blue one.")
 
-# The slope is two pieces with a notch between them at (0.3, 0.3), a block below the notch.
+# The slope is two pieces with a notch between them, a block below the notch.
 level(18, (-2.45, 3.07), (-1.6, -0.45),
-      [ob("Box", 1.5, 1.9, 35), ob("PlatformShort", 1.078, 0.845, 35), ob("PlatformShort", -0.478, -0.245, 35),
+      [ob("Box", 1.5, 1.9, 35), ob("PlatformShort", 1.16, 0.902, 35), ob("PlatformShort", -0.478, -0.245, 35),
        ob("Block", 0.3, -0.75, 0, 0.5, 0.5), ob("PlatformShort", -1.6, -0.9, 0, 0.5, 1),
        ob("PlatformShort", -2.35, 2.6, -3, 0.6, 1), ob("Lava", -1.3, -3.85, 0, 1.6, 1)],
-      [stroke((0.3, 1.05), (0.3, -0.38))],
+      [stroke((0.34, 1.05), (0.34, -0.38))],
       "A crate slides down a steep slope and knocks the blue ball into the lava before the pink ball drops onto it; the slope has a notch.",
       "A peg: an upright stroke dropped into the notch. The crate trips on it and jams in the notch, and the pink ball lands on the blue one.")
 
