@@ -288,7 +288,7 @@ level(36, (-0.6, 3.0), (0.6, 2.2),
 
 slope37, ledge37 = ob("PlatformLong", -1.4, 0.4, -12), ob("PlatformShort", 1.75, -0.3)
 level(37, (-2.3, 1.05), (-1.0, 0.78),
-      [slope37, ledge37, ob("Lava", 0, -3.85, 0, 2, 1), ob("Spikes", 1.8, -3.9, 0, 1.5, 1)],
+      [slope37, ledge37, ob("Lava", -0.85, -3.85, 0, 1.5, 1), ob("Spikes", 1.8, -3.9, 0, 1.5, 1)],
       [stroke((-0.45, top(slope37, -0.45)), (1.3, top(ledge37, 1.3))),
        stroke((2.2, 0.75), (2.2, top(ledge37, 2.2)), (1.6, top(ledge37, 1.6)), wait=6)],
       "Both balls roll down a slope towards a gap over lava, and beyond it a short ledge ends in nothing.",
@@ -383,7 +383,7 @@ level(45, (-2.45, 3.1), (2.25, 1.15),
       "A wheel waits at the foot of the pink ball's slope, in front of it; beyond a gap the blue ball stands on a ledge with nothing behind it.",
       "Let the wheel go first: a dash anywhere sets everything rolling, and the wheel drops into the gap. Then a bridge over the gap for the pink ball. A bridge drawn at once carries the wheel across, and it knocks the blue ball off.")
 
-cup_and_slide(46, -1, 4.4, 1.7, ob("Lava", 0.5, -3.85, 0, 2.5, 1), [ob("Spikes", -2.2, -3.9, 0, 1, 1), ob("Block", -2.3, 3.0, 0, 0.6, 0.6)],
+cup_and_slide(46, -1, 4.4, 1.7, ob("Lava", 0.6, -3.85, 0, 2.2, 1), [ob("Spikes", -2.2, -3.9, 0, 0.8, 1), ob("Block", -2.3, 3.0, 0, 0.6, 0.6)],
               "Over lava and spikes: the blue ball hangs where the pink ball's slide must go.",
               "The cup for the blue ball, then the slide for the pink one, drawn the moment the blue ball is out of the way.")
 
@@ -494,7 +494,7 @@ level(59, (-2.45, 2.75), (0.85, 0.0),
 shelf60, slope60, ledge60 = ob("PlatformShort", -2.0, 2.4, 0, 0.8, 1), ob("PlatformLong", -0.8, 0.9, -10, 0.8, 1), ob("PlatformShort", 2.0, 0.2, -6, 0.9, 1)
 level(60, (-2.3, 3.3), (2.05, 0.68),
       [shelf60, slope60, ob("Switch", -0.5, 1.08, -10, 0.6, 0.6), ledge60, ob("Wire", 1.62, 0.9, 90, 0.5, 1),
-       ob("Spikes", 0.5, -3.9, 0, 2.5, 1), ob("Lava", -1.8, -3.85, 0, 1.0, 1), ob("Bumper", 0.7, -1.6)],
+       ob("Spikes", 0.9, -3.9, 0, 2.2, 1), ob("Lava", -1.8, -3.85, 0, 1.0, 1), ob("Bumper", 0.7, -1.6)],
       [stroke((-2.5, top(shelf60, -2.5)), (-1.85, top(shelf60, -1.85)), (-2.5, top(shelf60, -2.5) + 0.3),
               (-2.5, top(shelf60, -2.5) + 0.08)),
        stroke((2.62, 1.5), (2.62, top(ledge60, 2.62)), (2.45, top(ledge60, 2.45)), wait=4),
