@@ -338,8 +338,9 @@ level(42, (-2.45, 2.9), (2.4, -0.55),
       "The pink ball lands on a flat step and stays; two more steps lead down to the blue ball, each after a gap, under a pillar hanging from the top.",
       "Three strokes: a wedge to set the pink ball rolling, then a bridge over each gap, drawn while it rolls.")
 
-# Pack 8: timing. The first stroke sets the balls moving, and the second can only be drawn
-# once they have moved: it must go where a ball hung a moment ago.
+# Pack 8: timing. The first stroke sets everything moving, and the second can only be drawn
+# once things have moved: where a ball or a crate hung a moment ago, or after a wheel has
+# gone by.
 
 pillar43, rimL43, rimR43 = ob("Pillar", -1.8, -0.2, 0, 1, 1.2), ob("Pillar", -0.1, -2.2), ob("Pillar", 1.5, -2.2)
 level(43, (-1.5, 3.8), (0.4, -0.45),
