@@ -52,25 +52,6 @@ void OpenStoreOnCharacters() {
     if (auto* store = dynamic_cast<UIStore*>(screens->GetDialog(UIManager::DIALOG::STORE))) store->SelectCharacter();
   ShowDialog(UIManager::DIALOG::STORE);
 }
-bool Leaving() {
-  const UIManager* screens = UIManager::Instance.Get();
-  const engine::GameObject* overlay = screens ? screens->loading.Get() : nullptr;
-  return overlay && overlay->activeInHierarchy();
-}
-
-bool CloseOpenDialog() {
-  UIManager* screens = UIManager::Instance.Get();
-  UIDialog* open = screens ? screens->currentDialog.Get() : nullptr;
-  if (!open || !open->isOpen()) return false;
-  // The screen's own dialogs close as their corner button closes them; any other (the
-  // offline reward wants an answer) stays.
-  for (UIManager::DIALOG mine : {UIManager::DIALOG::STORE, UIManager::DIALOG::SETTING, UIManager::DIALOG::EXCHANGE})
-    if (open == screens->GetDialog(mine)) {
-      PlayButtonSound();
-      open->Hide();
-    }
-  return true;
-}
 
 void OpenSettings() { ShowDialog(UIManager::DIALOG::SETTING); }
 void OpenExchange() { ShowDialog(UIManager::DIALOG::EXCHANGE); }

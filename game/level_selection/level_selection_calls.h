@@ -15,10 +15,5 @@ void ShowBanner();
 void OpenStoreOnCharacters();
 void OpenSettings();
 void OpenExchange();
-// True while the screen manager's loading overlay is up: the screen is on its way out.
-bool Leaving();
-// True when a dialog is open, which the back key then means: the store, settings and
-// exchange dialogs close, any other stays.
-bool CloseOpenDialog();
 
 }  // namespace nimbrel::levelselection

@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/level_selection/better_scrollview.h"
 #include "game/level_selection/level_selection_calls.h"
+#include "game/screens/ui_manager.h"
 
 namespace nimbrel {
 
@@ -29,10 +30,7 @@ void LevelSelectionUIManager::Start() {
 
 void LevelSelectionUIManager::Update() {
   if (!Input::GetKeyUp(KeyCode::Escape)) return;
-  // A press while the screen is already leaving would load the next scene a second time;
-  // one over a dialog means that dialog.
-  if (levelselection::Leaving()) return;
-  if (levelselection::CloseOpenDialog()) return;
+  if (UIManager::Instance && UIManager::Instance->BackKeyTaken()) return;
   OnExit();
 }
 
