@@ -239,7 +239,7 @@ level(30, (-1.6, -0.3), (0.5, -0.4),
 
 level(31, (-1.2, 3.5), (1.2, 3.5),
       [ob("Bumper", -0.9, 1.6), ob("Bumper", 0.9, 1.6), ob("SpikeBall", 0, -3.2), ob("Spikes", 0, -3.9, 0, 4, 1),
-       ob("Pillar", -2.2, -2.0), ob("Pillar", 2.2, -2.0), ob("Pillar", -2.7, 1.0, 0, 1, 1.6), ob("Pillar", 2.7, 1.0, 0, 1, 1.6)],
+       ob("Pillar", -2.2, -2.0), ob("Pillar", 2.3, -2.0), ob("Pillar", -2.7, 1.0, 0, 1, 1.6), ob("Pillar", 2.7, 1.0, 0, 1, 1.6)],
       [stroke((-2.4, -0.45), (-1.2, -0.95), (0.0, -1.1), (1.2, -0.95), (2.4, -0.45))],
       "Two bumpers throw the falling balls apart against the walls, and down over a bed of spikes.",
       "A wide bowl across the two pillars, above the spiked ball: it catches both balls and rolls them together.")
