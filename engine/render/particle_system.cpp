@@ -12,9 +12,9 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 uint32_t nextSeed = 0x2545F491u;
-// Halos are spread over many layer pixels; at the particle's own strength they would read
-// as a solid disc rather than light.
-constexpr float kGlowAlpha = 0.55f;
+// Halos cover many times a particle's area; at its own strength they would read as a solid
+// disc rather than light.
+constexpr float kGlowAlpha = 0.3f;
 }  // namespace
 
 float ParticleSystem::Random01() {
@@ -71,9 +71,10 @@ void ParticleSystem::Update() {
   if (particles_.empty() && !burstPending_) playing_ = false;
 }
 
-void ParticleSystem::Render(const RenderView& view) { Draw(view, 1, 1); }
-
-void ParticleSystem::RenderGlow(const RenderView& view) { Draw(view, glowSize, kGlowAlpha); }
+void ParticleSystem::Render(const RenderView& view) {
+  if (glowSize > 0) Draw(view, glowSize, kGlowAlpha);
+  Draw(view, 1, 1);
+}
 
 void ParticleSystem::Draw(const RenderView& view, float sizeScale, float alphaScale) {
   if (particles_.empty()) return;

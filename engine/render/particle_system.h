@@ -32,8 +32,8 @@ class ParticleSystem : public Renderer2D {
   // endSizeMultiplier times their start size.
   float fadeStart = 0.8f;
   float endSizeMultiplier = 1;
-  // Above 0, every particle also lights a soft halo this many times its size in the glow
-  // layer, under everything else the camera draws.
+  // Above 0, every particle also lights a soft halo this many times its size, drawn under
+  // the system's particles.
   float glowSize = 0;
 
   // Starts the burst; it is emitted on the next update with the main module's values of
@@ -46,8 +46,6 @@ class ParticleSystem : public Renderer2D {
   void Awake() override;
   void Update() override;
   void Render(const RenderView& view) override;
-  bool HasGlow() const override { return glowSize > 0 && !particles_.empty(); }
-  void RenderGlow(const RenderView& view) override;
 
  private:
   struct Particle {

@@ -251,8 +251,8 @@ TEST_F(ObstacleArtTest, TheLossBurstTakesTheColourOfTheLostBall) {
     const Color tint = fx->GetComponent<ParticleSystem>()->main.startColor;
     Frames(8);
     Keep((std::string("loss_burst_") + c.ball + ".png").c_str());
-    if (c.pinkLost) EXPECT_TRUE(tint.r > tint.b + 0.2f && tint.r > tint.g + 0.2f) << tint.r << " " << tint.g << " " << tint.b;
-    else EXPECT_TRUE(tint.b > tint.r + 0.2f) << tint.r << " " << tint.g << " " << tint.b;
+    const bool inItsColour = c.pinkLost ? tint.r > tint.b + 0.2f && tint.r > tint.g + 0.2f : tint.b > tint.r + 0.2f;
+    EXPECT_TRUE(inItsColour) << tint.r << " " << tint.g << " " << tint.b;
   }
 }
 

@@ -75,8 +75,7 @@ TEST_F(StrokeSoundsTest, AStrokeSoundsWhenItBeginsAndWhenItIsFinishedObeyingSoun
     const Heard h = Run(std::move(script));
     EXPECT_EQ(h.begins, c.begins);
     EXPECT_EQ(h.ends, c.ends);
-    if (c.soundOff) EXPECT_TRUE(h.allMuted) << "with sound off they play silently";
-    else EXPECT_TRUE(h.allLoud);
+    EXPECT_TRUE(c.soundOff ? h.allMuted : h.allLoud) << (c.soundOff ? "with sound off they play silently" : "heard");
   }
 }
 

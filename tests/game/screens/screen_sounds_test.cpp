@@ -63,7 +63,9 @@ TEST_F(ScreenSoundsTest, EveryButtonThatShouldClickClicksOnceAndTheSwitchesStayS
     SCOPED_TRACE(c.control);
     RunSeconds(0.3);  // earlier clicks have rung out
     Tap(c.control);
-    if (c.clicks >= 0) EXPECT_EQ(StartedWithin(Sounds().button.clip, 0.1f), c.clicks);
+    if (c.clicks >= 0) {
+      EXPECT_EQ(StartedWithin(Sounds().button.clip, 0.1f), c.clicks);
+    }
   }
 }
 
