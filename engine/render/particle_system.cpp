@@ -36,6 +36,7 @@ void ParticleSystem::Play() {
   if (playing_) return;
   playing_ = true;
   burstPending_ = true;
+  waited_ = 0;
 }
 
 void ParticleSystem::Stop() {
@@ -56,11 +57,14 @@ void ParticleSystem::Emit() {
 }
 
 void ParticleSystem::Update() {
-  if (burstPending_) {
-    burstPending_ = false;
-    Emit();
-  }
   const float dt = Time::deltaTime();
+  if (burstPending_) {
+    waited_ += dt;
+    if (waited_ >= main.startDelay) {
+      burstPending_ = false;
+      Emit();
+    }
+  }
   const float fall = kGravity * main.gravityModifier * dt;
   for (Particle& p : particles_) {
     p.age += dt;

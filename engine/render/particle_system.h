@@ -22,6 +22,8 @@ class ParticleSystem : public Renderer2D {
     float startSpeed = 5;
     float startSize = 0.2f;  // world units across
     float gravityModifier = 0;
+    // Seconds from Play() to the burst.
+    float startDelay = 0;
     bool playOnAwake = true;
   };
   MainModule main;
@@ -61,6 +63,7 @@ class ParticleSystem : public Renderer2D {
   uint32_t seed_ = 0;
   bool playing_ = false;
   bool burstPending_ = false;
+  float waited_ = 0;  // since Play(), while the burst is pending
 };
 
 }  // namespace engine

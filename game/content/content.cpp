@@ -265,6 +265,7 @@ struct BurstDef {
   float speed = 4, size = 0.15f, life = 1, gravity = 0;
   float randomness = 0.5f, fadeStart = 0.8f, endSize = 1, glow = 0;
   int order = kEffect;
+  float delay = 0;
 };
 
 ParticleSystem* AddBurst(GameObject& o, const BurstDef& d) {
@@ -275,6 +276,7 @@ ParticleSystem* AddBurst(GameObject& o, const BurstDef& d) {
   ps->main.startSpeed = d.speed;
   ps->main.startSize = d.size;
   ps->main.gravityModifier = d.gravity;
+  ps->main.startDelay = d.delay;
   ps->burstCount = d.count;
   ps->randomness = d.randomness;
   ps->fadeStart = d.fadeStart;
@@ -288,13 +290,18 @@ Prefab Burst(const char* name, const BurstDef& d) {
   return {name, [=](GameObject& root) { AddBurst(root, d); }};
 }
 
-// The meeting: a flash of warm light behind the balls, a ring of white sparks, golden
-// sparks with halos and confetti in the balls' colours. Every part plays on its own from the start; the root's
+// The meeting: a flash of warm light and golden sparks with halos coming out from behind
+// the balls, a ring of white sparks and confetti in the balls' colours. Every part plays on its own from the start; the root's
 // sparks live longest, as the effect is removed when they are done.
+//
+// It begins a moment after the meeting: the end picture is taken in the frame of the
+// meeting and shows the balls together, not the light over them.
+constexpr float kCelebrationDelay = 0.03f;
 Prefab Celebration(const char* name) {
   return {name, [](GameObject& root) {
             AddBurst(root, {.color = Color::FromBytes(255, 204, 64), .count = 70, .speed = 6.5f, .size = 0.2f,
-                            .life = 1.3f, .gravity = 0.45f, .fadeStart = 0.45f, .endSize = 0.4f, .glow = 3});
+                            .life = 1.3f, .gravity = 0.45f, .fadeStart = 0.45f, .endSize = 0.4f, .glow = 3,
+                            .order = kBall - 1, .delay = kCelebrationDelay});
             auto part = [&](const char* partName, const BurstDef& d) {
               GameObject* o = GameObject::Create(partName);
               o->transform.SetParent(&root.transform, false);
@@ -302,14 +309,15 @@ Prefab Celebration(const char* name) {
             };
             // Behind the balls, so that they stand in the light rather than vanish in it.
             part("Flash", {.color = Color::FromBytes(255, 214, 102, 230), .count = 3, .speed = 0.3f, .size = 1.5f,
-                           .life = 0.35f, .fadeStart = 0, .endSize = 2.2f, .glow = 1.6f, .order = kBall - 1});
+                           .life = 0.35f, .fadeStart = 0, .endSize = 2.2f, .glow = 1.6f, .order = kBall - 1,
+                           .delay = kCelebrationDelay});
             part("Ring", {.color = Color::white(), .count = 48, .speed = 9, .size = 0.11f, .life = 0.45f,
-                          .randomness = 0.12f, .fadeStart = 0.3f, .endSize = 0.5f});
+                          .randomness = 0.12f, .fadeStart = 0.3f, .endSize = 0.5f, .delay = kCelebrationDelay});
             const Color confetti[] = {Color::FromBytes(255, 94, 150), Color::FromBytes(72, 150, 255),
                                       Color::FromBytes(92, 214, 150), Color::FromBytes(255, 255, 255)};
             for (const Color& c : confetti)
               part("Confetti", {.color = c, .count = 18, .speed = 4.8f, .size = 0.13f, .life = 1.2f, .gravity = 0.9f,
-                                .randomness = 0.7f, .fadeStart = 0.7f});
+                                .randomness = 0.7f, .fadeStart = 0.7f, .delay = kCelebrationDelay});
           }};
 }
 
