@@ -19,7 +19,7 @@ level(2, (-0.75, 0.5), (1.1, -3.0),
       "The pink ball drops onto a flat floor and stays where it lands.",
       "A wedge where the pink ball will land: it falls onto the slope and rolls down to the blue ball.")
 
-level(3, (-2.2, 2.5), (2.2, 2.5),
+level(3, (-2.2, 2.5), (2.2, 2.25),
       [ob("Pillar", -1.3, -3.0), ob("Pillar", 1.3, -3.0), ob("Spikes", -1.5, -3.9, 0, 2, 1), ob("Spikes", 1.5, -3.9, 0, 2, 1)],
       [stroke((-2.6, -0.6), (0.0, -1.7), (2.6, -0.6))],
       "Both balls fall past two pillars; there is nothing to land on.",
@@ -65,21 +65,21 @@ level(9, (-1.9, 2.5), (2.0, -2.55),
       "The pink ball drops onto a ramp that sends it along a floor with a strip of spikes across it.",
       "A low mat laid over the strip, resting on the floor at both ends: the pink ball rolls over it to the blue ball.")
 
-level(10, (-2.3, 2.2), (1.4, -1.75),
-      [ob("PlatformLong", -1.5, 1.5, -20), ob("PlatformShort", 1.5, -2.2), ob("Spikes", 0, -3.9, 0, 4, 1),
-       ob("SpikeBall", 2.55, -0.5)],
-      [stroke((1.8, -1.92), (2.1, -1.92), (2.1, -0.2))],
+level(10, (-2.3, 2.2), (1.25, -1.75),
+      [ob("PlatformLong", -1.5, 1.5, -20), ob("PlatformShort", 1.4, -2.2), ob("Spikes", 0, -3.9, 0, 4, 1),
+       ob("SpikeBall", 2.4, -0.5)],
+      [stroke((1.72, -1.92), (1.95, -1.92), (1.95, -0.2))],
       "The pink ball shoots off a steep chute, clean over the blue ball and its ledge, towards a spiked ball.",
       "A wall at the far end of the blue ball's ledge, its foot lying on the ledge: the pink ball hits it and drops onto the blue one.")
 
-level(11, (-2.0, 3.6), (2.0, 2.4),
+level(11, (-2.0, 3.6), (2.0, 2.2),
       [ob("Block", 0, -2.9, 0, 1.6, 1), ob("Lava", -1.6, -3.85, 0, 1.3, 1), ob("Lava", 1.6, -3.85, 0, 1.3, 1),
        ob("Pillar", 0, -4.0, 0, 1, 0.7)],
       [stroke((-2.5, 0.2), (-0.9, -2.2), (0.9, -2.2), (2.5, 0.2))],
       "Both balls fall, one after the other, on either side of a lone block in a lava lake.",
       "A wide bowl with a flat bottom standing on the block: it catches the two balls and rolls them together.")
 
-level(12, (1.5, 2.5), (-1.9, -3.05),
+level(12, (1.5, 2.25), (-1.9, -3.05),
       [ob("PlatformLong", -0.4, -3.5), ob("SpikeBall", 1.5, -2.2), ob("Block", 1.5, -3.0, 0, 0.5, 0.6),
        ob("SpikeBall", 0.3, -3.0), ob("Pillar", -2.65, -2.5, 0, 1, 0.5), ob("Spikes", 1.9, -3.9, 0, 1.2, 1)],
       [stroke((2.3, -1.2), (-1.05, -3.25))],
@@ -213,11 +213,11 @@ level(27, (-1.72, 2.6), (1.6, -1.75),
       "The blue ball sits in a cage of live wires; the switch is on a ledge, and the pink ball only drops onto a pillar.",
       "A slide from the top of the pillar down to the ledge: the pink ball rolls over the switch, the cage goes, and it drops onto the blue ball.")
 
-pillar28, ledge28 = ob("Pillar", -1.3, -1.3), ob("PlatformShort", 0.5, -1.9)
-level(28, (-1.02, 0.35), (2.0, 4.6),
-      [pillar28, ledge28, ob("Switch", 0.75, -1.55), ob("PlatformShort", 1.65, 2.0, 20), ob("Wire", 0.75, 2.2, 90, 0.6, 1),
-       ob("Block", 1.35, -1.55, 0, 0.2, 0.4), ob("Spikes", -0.6, -3.9, 0, 3, 1)],
-      [stroke((-1.6, -0.18), (-1.18, -0.18), (0.1, top(ledge28, 0.1)))],
+pillar28, ledge28 = ob("Pillar", 1.3, -1.3), ob("PlatformShort", -0.5, -1.9)
+level(28, (1.02, 0.35), (-2.0, 3.7),
+      [pillar28, ledge28, ob("Switch", -0.75, -1.55), ob("PlatformShort", -1.65, 2.0, -15), ob("Wire", -0.75, 2.2, 90, 0.6, 1),
+       ob("Block", -1.35, -1.55, 0, 0.2, 0.4), ob("Spikes", 0.6, -3.9, 0, 3, 1)],
+      [stroke((1.6, -0.18), (1.12, -0.18), (-0.1, top(ledge28, -0.1)))],
       "The blue ball drops onto a slope that runs into a live wire; the switch is on a low ledge, and the pink ball only drops onto a pillar.",
       "A short, steep slide from the pillar to the ledge: the pink ball reaches the switch before the blue ball reaches the wire, and the blue ball rolls down to it.")
 
@@ -343,7 +343,7 @@ level(42, (-2.45, 2.9), (2.4, -0.55),
 # gone by.
 
 pillar43, rimL43, rimR43 = ob("Pillar", -1.8, -0.2, 0, 1, 1.2), ob("Pillar", -0.1, -2.2), ob("Pillar", 1.5, -2.2)
-level(43, (-1.5, 3.8), (0.4, -0.45),
+level(43, (-1.5, 3.72), (0.4, -0.45),
       [pillar43, rimL43, rimR43, ob("Spikes", 0, -3.9, 0, 4, 1)],
       [stroke((-0.25, top(rimL43, -0.1)), (0.08, top(rimL43, -0.1)), (0.7, -1.8), (1.32, top(rimR43, 1.5)),
               (1.65, top(rimR43, 1.5))),
