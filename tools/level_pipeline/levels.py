@@ -384,9 +384,14 @@ level(45, (-2.45, 3.1), (2.25, 1.15),
       "A wheel waits at the foot of the pink ball's slope, in front of it; beyond a gap the blue ball stands on a ledge with nothing behind it.",
       "Let the wheel go first: a dash anywhere sets everything rolling, and the wheel drops into the gap. Then a bridge over the gap for the pink ball. A bridge drawn at once carries the wheel across, and it knocks the blue ball off.")
 
-cup_and_slide(46, -1, 4.4, 1.7, ob("Lava", 0.6, -3.85, 0, 2.2, 1), [ob("Spikes", -2.2, -3.9, 0, 0.8, 1), ob("Block", -2.3, 3.0, 0, 0.6, 0.6)],
-              "Over lava and spikes: the blue ball hangs where the pink ball's slide must go.",
-              "The cup for the blue ball, then the slide for the pink one, drawn the moment the blue ball is out of the way.")
+slope46, ledge46 = ob("PlatformLong", -1.4, 1.6, -15), ob("PlatformShort", 1.9, 0.6, -6)
+level(46, (-2.4, 2.35), (1.55, 2.1),
+      [slope46, ledge46, ob("Switch", 1.55, 0.8, -6), ob("Wire", 0.72, 1.2, -24, 0.5, 1),
+       ob("Lava", 0.6, -3.85, 0, 2.2, 1), ob("Spikes", -1.9, -3.9, 0, 0.7, 1)],
+      [stroke((2.45, 1.5), (2.45, top(ledge46, 2.45)), (2.15, top(ledge46, 2.15)), wait=20),
+       stroke((-0.3, top(slope46, -0.3)), (0.15, top(slope46, 0.15)), (1.35, top(ledge46, 1.35)), wait=40)],
+      "A live wire lies across the gap between the pink ball's slope and the blue ball's ledge, just where a bridge would go; the blue ball hangs over the switch.",
+      "First a wall at the ledge's low end, which lets the balls go: the blue ball drops onto the switch, the wire goes, and the blue ball rolls against the wall. Then, before the pink ball reaches the gap, a bridge where the wire was. A bridge drawn first runs into the live wire.")
 
 cup_and_slide(47, 1, 3.4, 1.6, ob("Lava", 0.6, -3.85, 0, 2.5, 1), [ob("Pillar", 2.7, 0.8, 0, 1, 1.4)],
               "The pink ball hangs lower this time: little time between the first stroke and its landing.",
