@@ -393,9 +393,15 @@ level(46, (-2.4, 2.35), (1.55, 2.1),
       "A live wire lies across the gap between the pink ball's slope and the blue ball's ledge, just where a bridge would go; the blue ball hangs over the switch.",
       "First a wall at the ledge's low end, which lets the balls go: the blue ball drops onto the switch, the wire goes, and the blue ball rolls against the wall. Then, before the pink ball reaches the gap, a bridge where the wire was. A bridge drawn first runs into the live wire.")
 
-cup_and_slide(47, 1, 3.4, 1.6, ob("Lava", 0.6, -3.85, 0, 2.5, 1), [ob("Pillar", 2.7, 0.8, 0, 1, 1.4)],
-              "The pink ball hangs lower this time: little time between the first stroke and its landing.",
-              "The cup for the blue ball, then at once the slide from the pillar, before the pink ball comes down past it.")
+shelf47, ledge47 = ob("PlatformLong", -1.65, 1.4, 0, 0.8, 1), ob("PlatformShort", 2.05, 0.2)
+level(47, (-2.45, 2.4), (0.15, 3.3),
+      [shelf47, ledge47, ob("Bumper", 0.0, -1.0), ob("Block", 2.75, 1.0, 0, 0.2, 1.4),
+       ob("Lava", 0.3, -3.85, 0, 2.0, 1), ob("Spikes", -2.0, -3.9, 0, 0.6, 1)],
+      [stroke((-2.75, top(shelf47, -2.75)), (-1.95, top(shelf47, -1.95)), (-2.75, top(shelf47, -2.75) + 0.2),
+              (-2.75, top(shelf47, -2.75) + 0.2), wait=20),
+       stroke((-0.75, top(shelf47, -0.75)), (-0.3, top(shelf47, -0.75)), (1.55, top(ledge47, 1.55)), wait=80)],
+      "The blue ball hangs over a bumper in the gap between the pink ball's shelf and the ledge beyond; the pink ball lands on its shelf and stays.",
+      "First a wedge under the pink ball, which lets both balls go: the blue ball drops past the shelf onto the bumper, which throws it up and over onto the ledge. Then, as it comes down, a bridge from the shelf to the ledge for the pink ball. A bridge drawn first stops the blue ball on its way down, or on its way back up.")
 
 cup_and_slide(48, -1, 3.6, 1.8, ob("Spikes", 0.3, -3.9, 0, 3, 1), [ob("Bumper", 0.0, 3.8), ob("Pillar", -2.7, 0.8, 0, 1, 1.4)],
               "A bumper hangs over the middle; the blue ball again blocks the slide, and the pink ball falls soon after the first stroke.",
