@@ -339,8 +339,8 @@ level(42, (-2.45, 2.9), (2.4, -0.55),
       "Three strokes: a wedge to set the pink ball rolling, then a bridge over each gap, drawn while it rolls.")
 
 # Pack 8: timing. The first stroke sets everything moving, and the second can only be drawn
-# once things have moved: where a ball or a crate hung a moment ago, or after a wheel has
-# gone by.
+# once things have moved: where a ball, a crate or a live wire was a moment ago, after a
+# wheel or a thrown ball has gone by, or on a wheel that has come to rest.
 
 pillar43, rimL43, rimR43 = ob("Pillar", -1.8, -0.2, 0, 1, 1.2), ob("Pillar", -0.1, -2.2), ob("Pillar", 1.5, -2.2)
 level(43, (-1.5, 3.72), (0.4, -0.45),
@@ -350,23 +350,6 @@ level(43, (-1.5, 3.72), (0.4, -0.45),
        stroke((-2.05, top(pillar43, -1.8)), (-1.62, top(pillar43, -1.8)), (0.32, -0.98), wait=4)],
       "The blue ball hangs right where a slide would have to go; the pink ball hangs high above a pillar.",
       "First a cup across the two low pillars, which lets both balls go; the blue ball drops into it. Then, at once, a slide from the pillar through the place the blue ball left: the pink ball lands on it and rolls into the cup.")
-
-def cup_and_slide(n, side, drop, gap, hazard, extra, idea, solution):
-    """The pattern of level 43, placed on `side` (1 or -1): a high pillar for the pink ball,
-    a cup between two low pillars `gap` apart, the blue ball hanging in the slide's way."""
-    m = side
-    px = -1.8 * m
-    rl, rr = (-0.1 * m, (-0.1 + gap) * m)
-    lo, hi = (min(rl, rr), max(rl, rr))
-    pillar, rimL, rimR = ob("Pillar", px, -0.2, 0, 1, 1.2), ob("Pillar", lo, -2.2), ob("Pillar", hi, -2.2)
-    mid = (lo + hi) / 2
-    t = top(rimL, lo)
-    cup = stroke((lo - 0.15, t), (lo + 0.18, t), (mid, -1.8), (hi - 0.18, t), (hi + 0.15, t))
-    near = lo if m > 0 else hi
-    slide = stroke((px - 0.25 * m, top(pillar, px)), (px + 0.18 * m, top(pillar, px)),
-                   (near + 0.42 * m, -0.98), wait=4)
-    level(n, (px + 0.3 * m, drop), (near + 0.5 * m, -0.45),
-          [pillar, rimL, rimR, hazard] + extra, [cup, slide], idea, solution)
 
 slope44, ledge44 = ob("PlatformLong", -1.5, 1.0, -15), ob("PlatformShort", 1.95, 0.2)
 level(44, (-2.45, 1.73), (2.15, 0.65),
@@ -403,9 +386,15 @@ level(47, (-2.45, 2.4), (0.15, 3.3),
       "The blue ball hangs over a bumper in the gap between the pink ball's shelf and the ledge beyond; the pink ball lands on its shelf and stays.",
       "First a wedge under the pink ball, which lets both balls go: the blue ball drops past the shelf onto the bumper, which throws it up and over onto the ledge. Then, as it comes down, a bridge from the shelf to the ledge for the pink ball. A bridge drawn first stops the blue ball on its way down, or on its way back up.")
 
-cup_and_slide(48, -1, 3.6, 1.8, ob("Spikes", 0.3, -3.9, 0, 3, 1), [ob("Bumper", 0.0, 3.8), ob("Pillar", -2.7, 0.8, 0, 1, 1.4)],
-              "A bumper hangs over the middle; the blue ball again blocks the slide, and the pink ball falls soon after the first stroke.",
-              "Quickly, two strokes: the cup across the low pillars, then the slide through the blue ball's old place.")
+shelf48, pit48, ledge48 = ob("PlatformShort", -2.0, 1.0), ob("PlatformShort", 0.45, -0.7, 0, 0.7, 1), ob("PlatformShort", 1.75, -0.2)
+level(48, (-2.4, 1.9), (1.6, 0.25),
+      [shelf48, pit48, ledge48, ob("Block", -0.05, -0.45, 0, 0.15, 0.4), ob("Wheel", 0.45, 2.0),
+       ob("Block", 2.7, 0.35, 0, 0.2, 0.8), ob("Lava", -0.3, -3.85, 0, 2.5, 1)],
+      [stroke((-2.75, top(shelf48, -2.75)), (-1.95, top(shelf48, -1.95)), (-2.75, top(shelf48, -2.75) + 0.3),
+              (-2.75, top(shelf48, -2.75) + 0.08), wait=20),
+       stroke((-1.45, top(shelf48, -1.45)), (-1.1, top(shelf48, -1.45)), (0.55, 0.4), wait=40)],
+      "A wheel hangs over a shallow pit between the pink ball's shelf and the blue ball's ledge; there is nothing for a bridge to rest on.",
+      "First a wedge under the pink ball, which lets everything go: the wheel drops into the pit and sits there. Then a bridge from the shelf down onto the wheel: the pink ball rolls over it and drops onto the blue ball's ledge. A bridge drawn first has no far end to rest on and tips into the pit.")
 
 # Pack 9: moving pieces of the catalogue: the seesaw, platforms that travel, turning bars
 # and one-way gates.
