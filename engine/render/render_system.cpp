@@ -273,11 +273,8 @@ void RenderSystem::Impl::DrawGeometry(std::span<const SDL_Vertex> from, std::spa
     const Vector2 p = ToOutput({v.position.x, v.position.y});
     v.position = {ClampPixel(p.x), ClampPixel(p.y)};
   }
-  if (SDL_Surface* own = fine && !texture && !target ? backend->surface() : nullptr) {
-    // What SDL has queued goes first, so the order of drawing holds.
-    SDL_RenderFlush(renderer);
-    SDL_Rect clip{0, 0, own->w, own->h};
-    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+  SDL_Rect clip;
+  if (SDL_Surface* own = fine && !texture ? FineSurface(clip) : nullptr) {
     RasterizeTriangles(own, clip, mapped, order, blend);
     ++drawCalls;
     return;
@@ -293,6 +290,16 @@ void RenderSystem::Impl::DrawGeometry(std::span<const SDL_Vertex> from, std::spa
     else SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
   ++drawCalls;
+}
+
+SDL_Surface* RenderSystem::Impl::FineSurface(SDL_Rect& clip) {
+  SDL_Surface* own = !target && renderer ? backend->surface() : nullptr;
+  if (!own) return nullptr;
+  // What SDL has queued goes first, so the order of drawing holds.
+  SDL_RenderFlush(renderer);
+  clip = {0, 0, own->w, own->h};
+  if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+  return own;
 }
 
 void RenderSystem::Impl::Flush(SDL_Texture* texture) {

@@ -190,4 +190,64 @@ void RasterizeTriangles(SDL_Surface* surface, const SDL_Rect& clip, std::span<co
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+void SurfaceRaster::Draw(const SDL_Rect& box, std::span<const SDL_Vertex> vertices, std::span<const int> blended,
+                         std::span<const int> opaque) {
+  Clear();
+  if (box.w <= 0 || box.h <= 0) return;
+  x = box.x;
+  y = box.y;
+  width = box.w;
+  height = box.h;
+  pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  SDL_Surface* own = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  if (!own) {
+    Clear();
+    return;
+  }
+  std::vector<SDL_Vertex> moved(vertices.begin(), vertices.end());
+  for (SDL_Vertex& v : moved) {
+    v.position.x -= static_cast<float>(x);
+    v.position.y -= static_cast<float>(y);
+  }
+  const SDL_Rect all{0, 0, width, height};
+  RasterizeTriangles(own, all, moved, blended, true);
+  RasterizeTriangles(own, all, moved, opaque, false);
+  SDL_FreeSurface(own);
+  rowFirst.assign(static_cast<size_t>(height), 0);
+  rowEnd.assign(static_cast<size_t>(height), 0);
+  for (int r = 0; r < height; ++r) {
+    const uint32_t* row = pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(width);
+    int first = 0, end = width;
+    while (first < end && row[first] == 0) ++first;
+    while (end > first && row[end - 1] == 0) --end;
+    rowFirst[static_cast<size_t>(r)] = first;
+    rowEnd[static_cast<size_t>(r)] = end;
+  }
+}
+
+void SurfaceRaster::Composite(SDL_Surface* surface, const SDL_Rect& clip) const {
+  if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || width <= 0) return;
+  SDL_Rect area{0, 0, surface->w, surface->h};
+  SDL_IntersectRect(&area, &clip, &area);
+  const int y0 = std::max(y, area.y), y1 = std::min(y + height, area.y + area.h);
+  if (y0 >= y1) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* const base = static_cast<uint8_t*>(surface->pixels);
+  for (int ty = y0; ty < y1; ++ty) {
+    const size_t r = static_cast<size_t>(ty - y);
+    const int x0 = std::max(x + rowFirst[r], area.x), x1 = std::min(x + rowEnd[r], area.x + area.w);
+    if (x0 >= x1) continue;
+    const uint32_t* src = pixels.data() + r * static_cast<size_t>(width) + (x0 - x);
+    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(ty) * surface->pitch) + x0;
+    for (int i = 0; i < x1 - x0; ++i) {
+      // Premultiplied over: what is there keeps (255 − a)/255 of itself, and the colour adds.
+      const uint32_t sp = src[i], a = sp >> 24, d = dst[i];
+      dst[i] = ((MixLanes(0, d & 0x00FF00FFu, a) + (sp & 0x00FF00FFu)) |
+                ((MixLanes(0, (d >> 8) & 0x00FF00FFu, a) + ((sp >> 8) & 0x00FF00FFu)) << 8));
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 }  // namespace engine
