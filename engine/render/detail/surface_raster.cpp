@@ -80,7 +80,8 @@ struct Plane {
   float At(float x, float y) const { return dx * x + dy * y + at0; }
 };
 
-void Triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex& v0, SDL_Vertex v1, SDL_Vertex v2, bool blend) {
+void Triangle(SDL_Surface* s, SDL_Point origin, const SDL_Rect& clip, const SDL_Vertex& v0, SDL_Vertex v1, SDL_Vertex v2,
+              bool blend) {
   SDL_FPoint p0 = v0.position, p1 = v1.position, p2 = v2.position;
   float area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
   if (!(std::fabs(area) > 1e-6f)) return;  // flat, or not a number
@@ -155,7 +156,7 @@ void Triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex& v0, SDL_Ve
       if (!levels[i]->Inside(levels[i]->b * py + levels[i]->c)) xb = xa;
     if (xa >= xb) continue;
     const float px = static_cast<float>(xa) + 0.5f;
-    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * s->pitch) + xa;
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y - origin.y) * s->pitch) + (xa - origin.x);
     const int count = xb - xa;
     if (oneColor && oneAlpha && (c0.a == 255 || !blend)) {
       std::fill_n(row, count, (blend ? 0xFF000000u : static_cast<uint32_t>(c0.a) << 24) | rgb);
@@ -174,9 +175,9 @@ void Triangle(SDL_Surface* s, const SDL_Rect& clip, const SDL_Vertex& v0, SDL_Ve
 }  // namespace
 
 void RasterizeTriangles(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices,
-                        std::span<const int> indices, bool blend) {
+                        std::span<const int> indices, bool blend, SDL_Point origin) {
   if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return;
-  SDL_Rect area{0, 0, surface->w, surface->h};
+  SDL_Rect area{origin.x, origin.y, surface->w, surface->h};
   SDL_IntersectRect(&area, &clip, &area);
   if (area.w <= 0 || area.h <= 0) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -184,7 +185,7 @@ void RasterizeTriangles(SDL_Surface* surface, const SDL_Rect& clip, std::span<co
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-    Triangle(surface, area, vertices[static_cast<size_t>(a)], vertices[static_cast<size_t>(b)],
+    Triangle(surface, origin, area, vertices[static_cast<size_t>(a)], vertices[static_cast<size_t>(b)],
              vertices[static_cast<size_t>(c)], blend);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -205,14 +206,10 @@ void SurfaceRaster::Draw(const SDL_Rect& box, std::span<const SDL_Vertex> vertic
     Clear();
     return;
   }
-  std::vector<SDL_Vertex> moved(vertices.begin(), vertices.end());
-  for (SDL_Vertex& v : moved) {
-    v.position.x -= static_cast<float>(x);
-    v.position.y -= static_cast<float>(y);
-  }
-  const SDL_Rect all{0, 0, width, height};
-  RasterizeTriangles(own, all, moved, blended, true);
-  RasterizeTriangles(own, all, moved, opaque, false);
+  // Drawn where the triangles are, into a surface that starts at the box: every pixel
+  // comes out as it would on the screen.
+  RasterizeTriangles(own, box, vertices, blended, true, {x, y});
+  RasterizeTriangles(own, box, vertices, opaque, false, {x, y});
   SDL_FreeSurface(own);
   rowFirst.assign(static_cast<size_t>(height), 0);
   rowEnd.assign(static_cast<size_t>(height), 0);

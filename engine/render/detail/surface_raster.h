@@ -16,10 +16,11 @@
 
 namespace engine {
 
-// `clip` in the surface's pixels; `blend`: source-over with the vertex alpha, else the
-// colour replaces what is there. The surface must be ARGB8888.
+// `clip` in the target's pixels, of which the surface's first pixel is `origin`; `blend`:
+// source-over with the vertex alpha, else the colour replaces what is there. The surface
+// must be ARGB8888.
 void RasterizeTriangles(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices,
-                        std::span<const int> indices, bool blend);
+                        std::span<const int> indices, bool blend, SDL_Point origin = {0, 0});
 
 // Triangles drawn once into a picture of their own, to be laid over the screen again
 // while nothing about them changes: a finished line at rest. The picture holds
