@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <system_error>
 
@@ -31,9 +34,50 @@ std::map<std::string, std::weak_ptr<const void>, std::less<>>& Cache() {
 
 int BytesPerSample(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
 
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// A plain PCM WAV's length from its chunk headers alone, without reading its samples: the
+// device decodes them once, later. -1 for any other kind of WAV.
+float PcmWavLength(const std::filesystem::path& file) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return -1;
+  uint8_t head[12];
+  float length = -1;
+  int channels = 0, bits = 0;
+  uint32_t freq = 0;
+  if (SDL_RWread(rw, head, 1, sizeof head) == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+      std::memcmp(head + 8, "WAVE", 4) == 0) {
+    uint8_t chunk[8];
+    while (SDL_RWread(rw, chunk, 1, sizeof chunk) == sizeof chunk) {
+      const uint32_t size = Le32(chunk + 4);
+      if (std::memcmp(chunk, "fmt ", 4) == 0) {
+        uint8_t fmt[16];
+        if (size < sizeof fmt || SDL_RWread(rw, fmt, 1, sizeof fmt) != sizeof fmt || Le16(fmt) != 1) break;
+        channels = Le16(fmt + 2);
+        freq = Le32(fmt + 4);
+        bits = Le16(fmt + 14);
+        if (SDL_RWseek(rw, (size - sizeof fmt) + (size & 1), RW_SEEK_CUR) < 0) break;
+      } else if (std::memcmp(chunk, "data", 4) == 0) {
+        const uint32_t frameBytes = static_cast<uint32_t>(channels) * static_cast<uint32_t>(bits / 8);
+        const Sint64 left = SDL_RWsize(rw) - SDL_RWtell(rw);
+        // A data chunk cut short counts what is there, as the decoder does.
+        if (frameBytes > 0 && freq > 0 && left >= 0 && (bits == 8 || bits == 16 || bits == 32))
+          length = static_cast<float>(static_cast<double>(std::min<uint64_t>(size, static_cast<uint64_t>(left)) / frameBytes) / freq);
+        break;
+      } else if (SDL_RWseek(rw, size + (size & 1), RW_SEEK_CUR) < 0) {
+        break;
+      }
+    }
+  }
+  SDL_RWclose(rw);
+  return length;
+}
+
 // The WAV header gives the exact length without the device; other formats are measured
 // from the decoded chunk.
 float WavLength(const std::filesystem::path& file) {
+  if (const float pcm = PcmWavLength(file); pcm >= 0) return pcm;
   SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;

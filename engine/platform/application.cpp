@@ -1,12 +1,16 @@
 #include "engine/platform/application.h"
 
 #include <SDL.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -102,6 +106,23 @@ SystemLanguage Application::systemLanguage() {
   }
   SDL_free(locales);
   return result;
+}
+
+double Application::MillisecondsSinceStart() {
+  std::ifstream in("/proc/self/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), {}};
+  // The start time is the 22nd field, the 20th after the command name, which sits in
+  // parentheses and may hold spaces.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 0; i < 19 && fields >> field; ++i) {}
+  unsigned long long ticks = 0;
+  timespec now{};
+  const long hz = sysconf(_SC_CLK_TCK);
+  if (!(fields >> ticks) || hz <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  return (static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - static_cast<double>(ticks) / hz) * 1000.0;
 }
 
 void Application::Quit() { quitFlag = true; }

@@ -31,6 +31,10 @@ void SetLanguage(std::string tag);
 // "zh-Hant-HK" (Traditional). A script says more than a region: "zh-Hans-HK" is Simplified.
 SystemLanguage LanguageOfTag(std::string_view tag);
 
+// Milliseconds since the kernel started this process (its exec included), in the kernel's
+// clock ticks of 10 ms; -1 where that is not known.
+double MillisecondsSinceStart();
+
 // Asks the main loop to stop after this frame.
 void Quit();
 // True after Quit, or once SIGTERM or SIGINT arrived (see StopOnSignals).

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/render/camera.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/detail/surface_raster.h"
@@ -174,6 +175,12 @@ void RenderSystem::OnFrameEnd() {
     screenshotDone_ = nullptr;
   }
   if (impl_->backend) impl_->backend->Present();
+  // Start-up is timed to the end of the process's first frame, presented or not.
+  static bool firstFrameDone = false;
+  if (!firstFrameDone) {
+    firstFrameDone = true;
+    Debug::Log("First frame done {:.1f} ms after the process started", Application::MillisecondsSinceStart());
+  }
 }
 
 void RenderSystem::SaveScreenshotAtPresent(std::filesystem::path file, std::function<void(bool)> done) {
