@@ -1,5 +1,8 @@
 #include "engine/render/detail/raster_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,20 +56,28 @@ bool ReadCachedRaster(const fs::path& source, std::span<const uint8_t> bytes, in
                       std::vector<uint8_t>& rgba) {
   const fs::path file = EntryFile(source, width, height);
   if (file.empty()) return false;
-  std::ifstream in(file, std::ios::binary);
-  EntryHeader h{};
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
-  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.width != static_cast<uint32_t>(width) ||
-      h.height != static_cast<uint32_t>(height) || h.sourceHash != Fnv1a(bytes))
-    return false;
+  // Mapped rather than read: the pixels are copied once, straight from the file's cached
+  // pages into the texture's, with no zeroed buffer between.
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
   const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  rgba.resize(size);
-  // A short entry (a write cut off some other way than ours) is not taken.
-  if (!in.read(reinterpret_cast<char*>(rgba.data()), static_cast<std::streamsize>(size)) || in.peek() != EOF) {
-    rgba.clear();
+  // A short or long entry (a write cut off some other way than ours) is not taken.
+  if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != sizeof(EntryHeader) + size) {
+    close(fd);
     return false;
   }
-  return true;
+  void* mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  close(fd);
+  if (mapped == MAP_FAILED) return false;
+  const auto* bytesIn = static_cast<const uint8_t*>(mapped);
+  EntryHeader h{};
+  std::memcpy(&h, bytesIn, sizeof h);
+  const bool match = std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.width == static_cast<uint32_t>(width) &&
+                     h.height == static_cast<uint32_t>(height) && h.sourceHash == Fnv1a(bytes);
+  if (match) rgba.assign(bytesIn + sizeof h, bytesIn + sizeof h + size);
+  munmap(mapped, static_cast<size_t>(st.st_size));
+  return match;
 }
 
 void WriteCachedRaster(const fs::path& source, std::span<const uint8_t> bytes, int width, int height,
