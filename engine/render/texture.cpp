@@ -85,13 +85,13 @@ Texture2D::~Texture2D() {
 Color Texture2D::GetPixel(int x, int y) const {
   x = Mathf::Clamp(x, 0, width_ - 1);
   y = Mathf::Clamp(y, 0, height_ - 1);
-  const uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+  const uint8_t* p = &pixels()[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
   return Color::FromBytes(p[0], p[1], p[2], p[3]);
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+  uint8_t* p = &writablePixels()[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
   p[0] = UnitToByte(c.r);
   p[1] = UnitToByte(c.g);
   p[2] = UnitToByte(c.b);
@@ -104,10 +104,19 @@ void Texture2D::SetPixels32(std::span<const uint8_t> rgba) {
     Debug::LogError("SetPixels32: {} bytes for a {} × {} texture", rgba.size(), width_, height_);
     return;
   }
+  uint8_t* out = writablePixels();
   for (int y = 0; y < height_; ++y)
-    std::memcpy(&pixels_[(height_ - 1 - y) * row], &rgba[y * row], row);
+    std::memcpy(&out[(height_ - 1 - y) * row], &rgba[y * row], row);
   if (!hasAlpha())
     for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
+
+uint8_t* Texture2D::writablePixels() {
+  if (mapped_) {
+    pixels_.assign(mapped_.get(), mapped_.get() + static_cast<size_t>(width_) * height_ * 4);
+    mapped_.reset();
+  }
+  return pixels_.data();
 }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
@@ -137,8 +146,9 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   if (!rs.ReadPixels(from, rect, buffer.data())) return;
   // Both are top row first; the destination's top row is height - (destY + h).
   const int top = height_ - (destY + h);
+  uint8_t* out = writablePixels();
   for (int r = 0; r < h; ++r) {
-    uint8_t* dst = &pixels_[(static_cast<size_t>(top + r) * width_ + destX) * 4];
+    uint8_t* dst = &out[(static_cast<size_t>(top + r) * width_ + destX) * 4];
     std::memcpy(dst, &buffer[static_cast<size_t>(r) * w * 4], static_cast<size_t>(w) * 4);
     if (!hasAlpha())
       for (int x = 0; x < w; ++x) dst[x * 4 + 3] = 255;
@@ -154,6 +164,7 @@ void Texture2D::Reinitialize(int width, int height) {
   }
   width_ = width;
   height_ = height;
+  mapped_.reset();
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, hasAlpha() ? 0 : 255);
   if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(ToSdl(gpu_));
   gpu_ = nullptr;
@@ -165,14 +176,15 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
   std::vector<uint8_t> rgb;
   SDL_Surface* s = nullptr;
   if (hasAlpha()) {
-    s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
+    s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels()), width_, height_, 32,
                                            width_ * 4, SDL_PIXELFORMAT_RGBA32);
   } else {
     rgb.resize(static_cast<size_t>(width_) * height_ * 3);
-    for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) {
-      rgb[j] = pixels_[i];
-      rgb[j + 1] = pixels_[i + 1];
-      rgb[j + 2] = pixels_[i + 2];
+    const uint8_t* in = pixels();
+    for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) {
+      rgb[j] = in[i];
+      rgb[j + 1] = in[i + 1];
+      rgb[j + 2] = in[i + 2];
     }
     s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), width_, height_, 24, width_ * 3, SDL_PIXELFORMAT_RGB24);
   }
@@ -219,15 +231,17 @@ bool Texture2D::LoadPicture(const std::filesystem::path& file, std::span<const u
   PictureHeader header;
   if (!ReadPictureHeader(bytes, limits, header, reason)) return false;
   if (header.format != PictureFormat::Svg) return Decode(bytes, limits, reason);
-  std::vector<uint8_t> rgba;
-  if (!BadSize(header.width, header.height) && ReadCachedRaster(file, bytes, header.width, header.height, rgba)) {
-    // The entry's pixels become the texture's as they are: a full-screen picture is 8 MB.
-    if (format_ == TextureFormat::RGB24) format_ = TextureFormat::RGBA32;
-    Reinitialize(1, 1);
-    width_ = header.width;
-    height_ = header.height;
-    pixels_ = std::move(rgba);
-    return true;
+  if (!BadSize(header.width, header.height)) {
+    if (auto cached = MapCachedRaster(file, bytes, header.width, header.height)) {
+      // The entry's pixels become the texture's where they lie: a full-screen picture is 8 MB.
+      if (format_ == TextureFormat::RGB24) format_ = TextureFormat::RGBA32;
+      Reinitialize(1, 1);
+      pixels_ = {};
+      width_ = header.width;
+      height_ = header.height;
+      mapped_ = std::move(cached);
+      return true;
+    }
   }
   if (!Decode(bytes, limits, reason)) return false;
   if (hasAlpha()) WriteCachedRaster(file, bytes, width_, height_, pixels_);
@@ -306,7 +320,7 @@ GpuTexture* Texture2D::GpuCopy() {
     }
     // RGBA bytes to ARGB8888 (the software renderer's own layout, so blits need no
     // conversion), finding out on the way whether every pixel is opaque.
-    const uint8_t* in = pixels_.data();
+    const uint8_t* in = pixels();
     uint32_t alphaAll = 0xFF;
     for (size_t i = 0; i < count; ++i, in += 4) {
       alphaAll &= in[3];

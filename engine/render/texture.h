@@ -69,7 +69,7 @@ class Texture2D {
   bool LoadImageFile(const std::filesystem::path& file, const PictureLimits& limits = {});
 
   // Raw RGBA bytes, top row first (the GPU's order).
-  const std::vector<uint8_t>& rawTopDown() const { return pixels_; }
+  std::span<const uint8_t> rawTopDown() const { return {pixels(), static_cast<size_t>(width_) * height_ * 4}; }
 
   // The GPU copy in the current renderer, made or refreshed on demand.
   GpuTexture* GpuCopy();
@@ -83,10 +83,15 @@ class Texture2D {
                    std::string& reason);
   // Takes a picture already in RGBA rows, top row first.
   void TakeRgba(int width, int height, const uint8_t* rows, int pitch, bool sourceAlpha);
+  const uint8_t* pixels() const { return mapped_ ? mapped_.get() : pixels_.data(); }
+  // The pixels to change: mapped ones are copied into pixels_ first.
+  uint8_t* writablePixels();
 
   int width_, height_;
   TextureFormat format_;
   std::vector<uint8_t> pixels_;  // RGBA, top row first
+  // Instead of pixels_, a cached picture's pixels as they lie in its raster cache entry.
+  std::shared_ptr<const uint8_t> mapped_;
   GpuTexture* gpu_ = nullptr;
   uint64_t gpuRenderer_ = 0;     // the renderer generation that owns gpu_
   bool gpuStale_ = true;

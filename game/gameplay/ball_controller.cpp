@@ -24,7 +24,7 @@ const int kDeadLayer = LayerMask::NameToLayer("Dead");
 Color BallColor(const SpriteRenderer& sprite) {
   if (!sprite.sprite || !sprite.sprite->texture) return sprite.color;
   const Texture2D& tex = *sprite.sprite->texture;
-  const std::vector<uint8_t>& rgba = tex.rawTopDown();
+  const std::span<const uint8_t> rgba = tex.rawTopDown();
   struct Bin {
     int count = 0;
     uint32_t r = 0, g = 0, b = 0;

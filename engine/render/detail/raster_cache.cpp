@@ -52,32 +52,32 @@ fs::path RasterCacheFolder() {
   return {};
 }
 
-bool ReadCachedRaster(const fs::path& source, std::span<const uint8_t> bytes, int width, int height,
-                      std::vector<uint8_t>& rgba) {
+std::shared_ptr<const uint8_t> MapCachedRaster(const fs::path& source, std::span<const uint8_t> bytes, int width,
+                                               int height) {
   const fs::path file = EntryFile(source, width, height);
-  if (file.empty()) return false;
-  // Mapped rather than read: the pixels are copied once, straight from the file's cached
-  // pages into the texture's, with no zeroed buffer between.
+  if (file.empty()) return nullptr;
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return nullptr;
   struct stat st {};
   const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  const size_t length = sizeof(EntryHeader) + size;
   // A short or long entry (a write cut off some other way than ours) is not taken.
-  if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != sizeof(EntryHeader) + size) {
+  if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != length) {
     close(fd);
-    return false;
+    return nullptr;
   }
-  void* mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   close(fd);
-  if (mapped == MAP_FAILED) return false;
-  const auto* bytesIn = static_cast<const uint8_t*>(mapped);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto* base = static_cast<const uint8_t*>(mapped);
   EntryHeader h{};
-  std::memcpy(&h, bytesIn, sizeof h);
-  const bool match = std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.width == static_cast<uint32_t>(width) &&
-                     h.height == static_cast<uint32_t>(height) && h.sourceHash == Fnv1a(bytes);
-  if (match) rgba.assign(bytesIn + sizeof h, bytesIn + sizeof h + size);
-  munmap(mapped, static_cast<size_t>(st.st_size));
-  return match;
+  std::memcpy(&h, base, sizeof h);
+  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.width != static_cast<uint32_t>(width) ||
+      h.height != static_cast<uint32_t>(height) || h.sourceHash != Fnv1a(bytes)) {
+    munmap(mapped, length);
+    return nullptr;
+  }
+  return std::shared_ptr<const uint8_t>(base + sizeof h, [mapped, length](const uint8_t*) { munmap(mapped, length); });
 }
 
 void WriteCachedRaster(const fs::path& source, std::span<const uint8_t> bytes, int width, int height,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -16,9 +17,11 @@ namespace engine {
 // when none is known.
 std::filesystem::path RasterCacheFolder();
 
-// The pixels kept for `source` at width × height, made from exactly `bytes`.
-bool ReadCachedRaster(const std::filesystem::path& source, std::span<const uint8_t> bytes, int width, int height,
-                      std::vector<uint8_t>& rgba);
+// The pixels kept for `source` at width × height, made from exactly `bytes`: the entry's
+// file mapped read-only (a full-screen picture is 8 MB, which reading would copy and fault
+// in page by page), held until the last owner lets go; null when there is none.
+std::shared_ptr<const uint8_t> MapCachedRaster(const std::filesystem::path& source, std::span<const uint8_t> bytes,
+                                               int width, int height);
 // Keeps them; a cache that cannot be written is skipped without a word.
 void WriteCachedRaster(const std::filesystem::path& source, std::span<const uint8_t> bytes, int width, int height,
                        std::span<const uint8_t> rgba);
