@@ -261,6 +261,21 @@ TEST_F(PictureFilesTest, AnSvgIsDrawnOnceThenReadFromTheRasterCacheWhileItsBytes
     EXPECT_EQ(t->width(), 8) << c.what;
     EXPECT_EQ(t->GetPixel(3, 2), c.expected) << c.what;
   }
+  // A picture from the cache, changed in memory, leaves its entry as it was.
+  const Color green = Color::FromBytes(0, 255, 0);
+  paintEntry();
+  Textures::ClearCache();
+  {
+    TexturePtr t = Textures::LoadFile(svg);
+    ASSERT_TRUE(t);
+    t->SetPixel(3, 2, Color::white());
+    EXPECT_EQ(t->GetPixel(3, 2), Color::white());
+    EXPECT_EQ(t->GetPixel(0, 0), green);
+  }
+  Textures::ClearCache();
+  TexturePtr again = Textures::LoadFile(svg);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetPixel(3, 2), green);
   unsetenv("NIMBREL_CACHE_DIR");
 }
 
