@@ -13,7 +13,9 @@
 #include "engine/render/line_renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/economy/coin_manager.h"
+#include "game/gameplay/ball_controller.h"
 #include "game/gameplay/moving_parts.h"
+#include "game/levels/level_manager.h"
 #include "game/levels/levels_resource.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/gameplay_ui_manager.h"
@@ -45,6 +47,8 @@ void GameManager::Start() {
     } else {
       Debug::LogWarning("No level record with the number {}: nothing to play", levelLoaded);
     }
+  } else {
+    TakeEditorLayout();
   }
 
   for (GameObject* o : FindGameObjectsWithTag("Obstacle")) {
@@ -54,6 +58,24 @@ void GameManager::Start() {
       body->SetKinematic(true);  // held still until the first stroke is finished
     }
   }
+}
+
+void GameManager::TakeEditorLayout() {
+  // The designer's balls, told apart by name: "PinkBall", or a copy of it named with a '('
+  // suffix, is the pink one; any other ball is the blue one.
+  for (BallController* ball : FindObjectsOfType<BallController>()) {
+    const std::string& name = ball->gameObject()->name;
+    auto* body = ball->GetComponent<RigidBody2D>();
+    (name.substr(0, name.find('(')) == "PinkBall" ? pinkBallRigid : blueBallRigid) = body;
+  }
+  for (RigidBody2D* body : {pinkBallRigid.Get(), blueBallRigid.Get()})
+    if (body) body->SetKinematic(true);
+  levelManager = FindObjectOfType<LevelManager>();
+}
+
+void GameManager::HandStrokeToEditor() {
+  if (mode != Mode::LevelEditorMode) return;
+  if (LevelManager* editor = levelManager.Get()) editor->SetLineRendererPos(*this);
 }
 
 void GameManager::CreateLevel(const LevelData& levelData) {
@@ -184,6 +206,7 @@ void GameManager::FinishAfterBlockage() {
   ReleaseBalls();
   for (auto& child : stroke->children())
     if (auto* box = child->GetComponent<BoxCollider2D>()) box->SetEnabled(true);
+  HandStrokeToEditor();
   listLine.push_back(stroke);
   GiveStrokeABody(*stroke);
   ReleaseHeldObstacles();
@@ -194,6 +217,7 @@ void GameManager::FinishAfterBlockage() {
 void GameManager::FinishAfterRelease() {
   GameObject* stroke = currentLine.Get();
   ReleaseBalls();
+  HandStrokeToEditor();
   const int points = static_cast<int>(listPoint.size());
   const int segments = stroke->transform.childCount();
   if (segments == 0) {

@@ -18,6 +18,7 @@
 #include "game/economy/color_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/level_selection/level_selection_screen.h"
+#include "game/levels/editor_scene.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/main_menu_handler.h"
 #include "game/screens/persistent_screens.h"
@@ -148,6 +149,7 @@ void RegisterGameScenes() {
   SceneManager::RegisterScene(kMainScene, BuildMainScene);
   SceneManager::RegisterScene(kGameScene, BuildGameScene);
   SceneManager::RegisterScene(kLevelScene, BuildLevelScene);
+  RegisterEditorScene();
 }
 
 }  // namespace nimbrel
