@@ -63,13 +63,17 @@ void GameManager::Start() {
 void GameManager::TakeEditorLayout() {
   // The designer's balls, told apart by name: "PinkBall", or a copy of it named with a '('
   // suffix, is the pink one; any other ball is the blue one.
+  RigidBody2D *pink = nullptr, *blue = nullptr;
   for (BallController* ball : FindObjectsOfType<BallController>()) {
     const std::string& name = ball->gameObject()->name;
-    auto* body = ball->GetComponent<RigidBody2D>();
-    (name.substr(0, name.find('(')) == "PinkBall" ? pinkBallRigid : blueBallRigid) = body;
+    (name.substr(0, name.find('(')) == "PinkBall" ? pink : blue) = ball->GetComponent<RigidBody2D>();
   }
-  for (RigidBody2D* body : {pinkBallRigid.Get(), blueBallRigid.Get()})
+  // Held still until the first stroke. (The references to bodies made this frame answer
+  // only from the next one.)
+  for (RigidBody2D* body : {pink, blue})
     if (body) body->SetKinematic(true);
+  pinkBallRigid = pink;
+  blueBallRigid = blue;
   levelManager = FindObjectOfType<LevelManager>();
 }
 
