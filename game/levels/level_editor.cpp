@@ -536,6 +536,9 @@ void LevelEditor::Stop() {
     for (auto& stroke : gm->listLine)
       if (GameObject* s = stroke.Get()) DestroyImmediate(s);
     if (GameObject* s = gm->currentLine.Get()) DestroyImmediate(s);
+    // The bursts of the win or the loss go with the try.
+    for (const std::string& effect : {gm->winning.name, gm->explores.name})
+      while (GameObject* fx = effect.empty() ? nullptr : Find(effect)) DestroyImmediate(fx);
     DestroyImmediate(gm->gameObject());
   }
   if (lm) lm->ClearScene();
