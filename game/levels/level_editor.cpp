@@ -616,7 +616,7 @@ bool LevelEditor::RegenerateHint() {
   PoseForEditing();
   Commit();
   Say("Hint picture of level " + std::to_string(n) + " drawn (" + std::to_string(int(size->x)) + " x " +
-      std::to_string(int(size->y)) + "); Overwrite keeps the hint's place");
+      std::to_string(int(size->y)) + "); Save or Overwrite keeps the hint's place");
   return true;
 }
 
