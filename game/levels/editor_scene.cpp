@@ -313,8 +313,8 @@ void BuildEditorScene(Scene&) {
     artist->images.emplace_back(CreateImage(*b->gameObject(), picture));
   }
 
-  // While trying: Stop where the game's own screen has its menu button, whose corner
-  // takes no strokes there either.
+  // While trying: Stop and Solution in the top corners, clear of the play (a press on a
+  // button draws no stroke).
   ImageDef tryGroup = group;
   tryGroup.name = "TryPanel";
   GameObject& tryPanel = *CreateImage(canvas, tryGroup)->gameObject();

@@ -1,8 +1,7 @@
 // The level editor in a real window, a level built from nothing by scripted input: placed,
-// turned, tried, won, kept as the level's solution and saved. A display test: it runs where
-// there is a display (`xvfb-run -a game_tests --gtest_filter='EditorWindow*'`) and is
-// skipped elsewhere (the window's libraries leave a few bytes behind at exit, so
-// ASAN_OPTIONS=detect_leaks=0 there). NIMBREL_SHOTS_DIR keeps its pictures; NIMBREL_EDITOR_PROJECT names the
+// turned, tried, won, kept as the level's solution and saved. A display test: without a
+// display it runs itself again under xvfb-run (the window's libraries leave a few bytes
+// behind at exit, so with ASAN_OPTIONS=detect_leaks=0), and is skipped without xvfb-run. NIMBREL_SHOTS_DIR keeps its pictures; NIMBREL_EDITOR_PROJECT names the
 // project folder it works on (else a copy of the game's resources of its own).
 
 #include <gtest/gtest.h>
@@ -65,7 +64,15 @@ Vector2 CentreOf(const std::string& name) {
 }  // namespace
 
 TEST(EditorWindow, ALevelFromNothingIsBuiltTriedWonAndSaved) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run it under xvfb-run -a";
+  if (!std::getenv("DISPLAY")) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no display and no xvfb-run";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const auto run = nimbrel::testing::RunCommand("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a '" + self +
+                                                  "' --gtest_filter=EditorWindow.ALevelFromNothingIsBuiltTriedWonAndSaved 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    return;
+  }
   nimbrel::testing::TempDir temp;
   std::filesystem::path project;
   if (const char* p = std::getenv("NIMBREL_EDITOR_PROJECT")) {
