@@ -8,11 +8,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/platform/prefs.h"
 #include "game/gameplay/ball_controller.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/moving_parts.h"
 #include "game/levels/levels_resource.h"
+#include "game/support/sound_manager.h"
 #include "game/replay/play_session.h"
 #include "game/replay/solution_sketch.h"
 #include "tests/support/editor_fixture.h"
@@ -203,7 +206,16 @@ TEST_F(LevelEditorTest, AWonTryIsKeptAsTheSolutionThatTheGameReplaysToAWin) {
   WinTry();
   GameManager* gm = editor()->tryController();
   EXPECT_TRUE(gm->win);
-  EXPECT_FALSE(std::filesystem::exists(dataDir.path() / "1.png"));  // no end picture in the editor
+  auto* sounds = Corbel::SoundManager::Instance.Get();
+  ASSERT_NE(sounds, nullptr);
+  EXPECT_EQ(sounds->GetComponent<AudioSource>()->PlayingOneShotCount(sounds->win.clip), 1);
+  Frames(30);
+  // The bodies stand frozen; no end picture, no coins, no progress in the editor.
+  EXPECT_TRUE(gm->pinkBallRigid->isKinematic());
+  EXPECT_TRUE(gm->blueBallRigid->isKinematic());
+  EXPECT_FALSE(std::filesystem::exists(dataDir.path() / "1.png"));
+  EXPECT_FALSE(Prefs::HasKey("Coins"));
+  EXPECT_FALSE(Prefs::HasKey(LevelManager::LEVELS_SOLVED_PPK));
   Tap("KeepSolution");
   ASSERT_TRUE(std::filesystem::exists(SolutionFile(1))) << editor()->status();
   Tap("Stop");
