@@ -20,7 +20,18 @@ constexpr const char* kLockFile = "nimbrel.lock";
 }
 
 std::optional<DataFolder> DataFolder::Claim(const std::string& dir, bool hasWindow) {
-  if (!dir.empty()) engine::Application::SetDataFolder(dir);
+  if (!dir.empty()) {
+    // A folder asked for by name that cannot be had is a mistake on the command line; the
+    // player's own folder is not (the store then says that nothing can be saved).
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir)) {
+      std::fprintf(stderr, "error: --data-dir %s cannot be used: %s\n", dir.c_str(),
+                   ec ? ec.message().c_str() : "it is not a folder");
+      return std::nullopt;
+    }
+    engine::Application::SetDataFolder(dir);
+  }
   const std::filesystem::path lock = engine::Application::persistentDataPath() / kLockFile;
   DataFolder folder;
   // The lock is the kernel's: it goes with the process, however that ends.

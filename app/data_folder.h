@@ -17,8 +17,9 @@ class DataFolder {
   // The message a second copy gives before it exits.
   static constexpr const char* kAlreadyRunning = "Nimbrel is already running with this data folder";
 
-  // `dir` empty: the player's own folder. Nullopt when another copy of the game holds it;
-  // the message is then on stderr, and in a message box when `hasWindow`.
+  // `dir` empty: the player's own folder. Nullopt when another copy of the game holds it
+  // (the message is then on stderr, and in a message box when `hasWindow`), or when `dir`
+  // cannot be made a folder (one line on stderr).
   static std::optional<DataFolder> Claim(const std::string& dir, bool hasWindow);
   // A new empty folder under the system's temporary folder.
   static std::optional<DataFolder> Temporary();

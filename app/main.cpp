@@ -3,11 +3,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "engine/platform/headless.h"
@@ -28,6 +32,7 @@
 #include "game/levels/level_bake.h"
 #include "game/levels/level_editor.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/levels_resource.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
 #include "game/replay/replay_input.h"
@@ -59,6 +64,54 @@ std::string CheckSeconds(std::string& text) {
   if (end == text.c_str() || *end != '\0' || !std::isfinite(s) || s < 0.01 || s > nimbrel::PlayOptions::kMaxSeconds)
     return "--seconds must be a number from 0.01 to 86400, not " + text;
   return {};
+}
+
+// A mistake on the command line is one line, not a screenful of usage. The checks below
+// name their option themselves, which CLI11 would name again in front.
+std::string OneLine(const CLI::App*, const CLI::Error& e) {
+  std::string text = e.what();
+  const size_t colon = text.find(": ");
+  if (colon != std::string::npos && text.compare(colon + 2, colon, text, 0, colon) == 0) return "error: " + text.substr(colon + 2) + "\n";
+  return "error: " + text + " (--help lists the options)\n";
+}
+
+// Whole-number options with a least value: the message names the option, as a player typed it.
+CLI::Validator AtLeast(const std::string& option, int least) {
+  return CLI::Validator(
+      [option, least](std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const long long n = std::strtoll(text.c_str(), &end, 10);
+        if (end == text.c_str() || *end != '\0') return option + " must be a whole number, not " + text;
+        if (n < least) return option + " must be " + std::to_string(least) + " or more";
+        if (errno == ERANGE || n > std::numeric_limits<int>::max()) return option + " is too large: " + text;
+        return {};
+      },
+      "");
+}
+
+// The scenes the game registers, asked of an engine of its own before anything opens.
+bool IsGameScene(const std::string& name) {
+  engine::Engine probe;
+  nimbrel::RegisterGameScenes();
+  return engine::SceneManager::IsRegistered(name);
+}
+
+// Empty when `level` is 0 (none asked for) or one of the game's; else what is wrong.
+std::string MissingLevel(int level) {
+  if (level == 0 || nimbrel::LevelsResource::Find(level)) return {};
+  int last = 0;
+  for (const nimbrel::LevelData& l : nimbrel::LevelsResource::Levels()) last = std::max(last, l.levelNumber);
+  if (last == 0) return "level " + std::to_string(level) + " does not exist; the game has no levels";
+  return "level " + std::to_string(level) + " does not exist; the game has levels 1\u2013" + std::to_string(last);
+}
+
+// The debug log of this run goes to the data folder; the last run's is kept beside it.
+constexpr const char* kLogFile = "nimbrel.log";
+void KeepLogIn(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::rename(folder / kLogFile, folder / (std::string(kLogFile) + ".previous"), ec);
+  engine::Debug::SetLogFile((folder / kLogFile).string());
 }
 
 int RunHeadless(const std::string& scene, int level, int frames, const std::filesystem::path& screenshot) {
@@ -136,17 +189,18 @@ struct Recording {
 
 int main(int argc, char** argv) {
   CLI::App app{"Nimbrel: draw lines, bring the balls together."};
-  bool headless = false, trace = false, editor = false, bake = false;
+  app.failure_message(OneLine);
+  bool headless = false, trace = false, verbose = false, editor = false, bake = false;
   int frames = -1, level = 0, autoplay = 0;
   double seconds = 20;
   std::string screenshot, replayFile, recordFile, dataDir, ads, lang;
   std::string scene = nimbrel::kFirstScene;
   app.add_flag("--headless", headless, "Run with no display and no sound, frame by frame");
   app.add_option("--frames", frames, "Frames to run (headless: 600 by default; windowed: until closed)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(AtLeast("--frames", 0));
   app.add_option("--screenshot", screenshot, "Write the last frame as a 1080 x 1920 PNG");
   app.add_option("--scene", scene, "Scene to start in");
-  app.add_option("--level", level, "Start straight in this level")->check(CLI::PositiveNumber);
+  app.add_option("--level", level, "Start straight in this level")->check(AtLeast("--level", 1));
   app.add_flag("--editor", editor, "Open the level editor (\"EditorScene\") on the levels file beside the resources");
   app.add_flag("--bake", bake,
                "Headless: draw every level's thumbnail and hint picture from the levels file and the solutions, and "
@@ -154,7 +208,7 @@ int main(int argc, char** argv) {
   app.add_option("--record", recordFile,
                  "In the window: record the play to this replay file (with --level the level, else the whole session)");
   app.add_option("--replay", replayFile, "Headless: play this replay file (exit 0 won, 1 lost, 2 unfinished, 3 bad file, 128 + N stopped by signal N)");
-  app.add_option("--autoplay", autoplay, "Headless: play this level's recorded solution")->check(CLI::PositiveNumber);
+  app.add_option("--autoplay", autoplay, "Headless: play this level's recorded solution")->check(AtLeast("--autoplay", 1));
   app.add_flag("--trace", trace, "Print a line for every game event: scene loads, dialogs, balances, SDK calls, toasts");
   app.add_option("--seconds", seconds, "Game time a replay may take (default 20)")
       ->check(CLI::Validator(CheckSeconds, "0.01..86400"));
@@ -165,7 +219,10 @@ int main(int argc, char** argv) {
                  "(every show fails); a replay plays with the mode it was recorded in unless this is given")
       ->check(CLI::IsMember({"ready", "quiet", "none", "fail"}));
   app.add_option("--lang", lang, "Language to run in instead of the system's (en, zh, zh-Hans, zh-Hant, zh-TW, ...)");
+  app.add_flag("--verbose", verbose,
+               std::string("Print the debug log on the terminal too (it always goes to ") + kLogFile + " in the data folder)");
   CLI11_PARSE(app, argc, argv);
+  engine::Debug::SetStderrLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   std::optional<Tolva::Desktop::TestAdsMode> adsMode = Tolva::Desktop::ParseTestAdsMode(ads);
   if (adsMode) Tolva::Desktop::TestAds::SetMode(*adsMode);
   if (!lang.empty() && engine::Application::LanguageOfTag(lang) == engine::SystemLanguage::Unknown) {
@@ -173,6 +230,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!lang.empty()) engine::Application::SetLanguage(lang);
+  engine::Resources::SetProgramPath(argv[0]);
+  if (!IsGameScene(scene)) {
+    std::fprintf(stderr, "error: --scene %s is not a scene of the game\n", scene.c_str());
+    return 1;
+  }
+  if (const std::string missing = MissingLevel(level); !missing.empty()) {
+    std::fprintf(stderr, "error: %s\n", missing.c_str());
+    return 1;
+  }
 
   if (editor && (level > 0 || bake || autoplay > 0 || !replayFile.empty() || !recordFile.empty())) {
     std::fprintf(stderr, "error: --editor goes with no --level, --bake, --autoplay, --replay or --record\n");
@@ -193,8 +259,8 @@ int main(int argc, char** argv) {
   auto dataFolder = (replaying || recordingSession) && dataDir.empty() ? nimbrel::DataFolder::Temporary()
                                                  : nimbrel::DataFolder::Claim(dataDir, !replaying && !headless);
   if (!dataFolder) return 1;  // the message is out
+  KeepLogIn(engine::Application::persistentDataPath());
 
-  engine::Resources::SetProgramPath(argv[0]);
   if (editor || bake) {
     // The project folder holds Assets/_NimbrelGame/Resources; the editor writes there.
     nimbrel::LevelManager::projectFolder = engine::Resources::root().parent_path().parent_path().parent_path();

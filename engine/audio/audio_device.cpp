@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 
+#if NIMBREL_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/audio/detail/audio_backend.h"
 #include "engine/core/log.h"
@@ -18,6 +24,26 @@ std::string driver;
 int deviceFrequency = 0;
 std::array<uint64_t, AudioDevice::kChannels> channelTickets{};
 uint64_t nextTicket = 1;
+
+#if NIMBREL_HAVE_ALSA
+// ALSA prints its errors straight to stderr, several for a machine without a sound card;
+// they go to the log instead, and the fallback below says once that sound is off.
+void LogAlsaError(const char*, int, const char*, int err, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (err) Debug::Log("ALSA: {}: {}", text, snd_strerror(err));
+  else Debug::Log("ALSA: {}", text);
+}
+#endif
+
+void RouteDriverErrorsToTheLog() {
+#if NIMBREL_HAVE_ALSA
+  snd_lib_error_set_handler(LogAlsaError);
+#endif
+}
 
 bool TryOpen() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -40,6 +66,7 @@ bool Valid(AudioDevice::Voice v) {
 
 bool AudioDevice::Open() {
   if (state != DeviceState::Untried) return state == DeviceState::Open;
+  RouteDriverErrorsToTheLog();
   if (!TryOpen()) {
     std::string firstError = SDL_GetError();
     // The environment's choice would win over a normal hint; the fallback must not lose.
@@ -50,7 +77,7 @@ bool AudioDevice::Open() {
       state = DeviceState::Failed;
       return false;
     }
-    Debug::Log("No sound device ({}); playing silently", firstError);
+    Debug::LogWarning("Sound is off: no sound device ({})", firstError);
   }
   Mix_Init(MIX_INIT_OGG);
   Mix_AllocateChannels(kChannels);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The developer's debug log: plain text lines to stderr, and to any sinks that were added
-// (tests add one to read what was logged).
+// The developer's debug log: plain text lines to stderr, to a log file when one is set, and
+// to any sinks that were added (tests add one to read what was logged).
 
 #include <fmt/format.h>
 
@@ -28,8 +28,11 @@ template <typename... A>
 void LogError(fmt::format_string<A...> f, A&&... a) {
   Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
 }
-// Lines below this level are not written to stderr (sinks still get them).
+// Lines below this level are not written to stderr (the file and sinks still get them).
 void SetStderrLevel(LogLevel level);
+// Every later line also goes to this file, started afresh; an empty path closes it. False,
+// with one line on stderr, when it cannot be written.
+bool SetLogFile(const std::string& path);
 }  // namespace Debug
 
 // Collects every line logged while it lives. Not copyable; nest freely.

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/detail/sdl_input_source.h"
+#include "engine/platform/detail/sdl_window_placement.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 
@@ -243,9 +244,9 @@ int RunWindowed(const WindowOptions& options) {
     Debug::LogError("Cannot start the display: {}", SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const WindowRect place = WindowPlacement::Initial(options.width, options.height);
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Debug::LogError("Cannot open the window: {}", SDL_GetError());
     SDL_Quit();
@@ -290,6 +291,7 @@ int RunWindowed(const WindowOptions& options) {
     Application::NotifyQuit();
     if (options.onEnd) options.onEnd(engine);
   }
+  WindowPlacement::Remember(window);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return rc;

@@ -18,7 +18,10 @@ int GridLayoutGroup::Columns() const {
     default: {
       const float step = cellSize.x + spacing.x;
       if (step <= 0) return std::max(1, n);
-      return std::max(1, static_cast<int>(std::floor((InnerSize(Axis::Horizontal) + spacing.x) / step)));
+      // Clamped before the cast: a tiny cell in a wide group would overflow an int.
+      const float fit = std::floor((InnerSize(Axis::Horizontal) + spacing.x) / step);
+      if (!(fit >= 1.0f)) return 1;
+      return static_cast<int>(std::min(fit, static_cast<float>(std::max(n, 1))));
     }
   }
 }

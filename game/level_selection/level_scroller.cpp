@@ -96,6 +96,7 @@ void LevelScroller::Build() {
   if (Prefs::GetInt(MAX_UNLOCKED_LEVEL_PPK, kDefaultMaxUnlockedLevel) < maxUnlockedLevel)
     Prefs::SetInt(MAX_UNLOCKED_LEVEL_PPK, maxUnlockedLevel);
   ScrollToCurrent();
+  pictures_.clear();
 }
 
 void LevelScroller::BuildPages() {
@@ -210,13 +211,20 @@ void LevelScroller::ScrollToCurrent() {
 void LevelScroller::SetPicture(Image& image, int levelNumber) {
   RectTransform& rect = image.rectTransform();
   const float height = rect.rect().height;
-  SpritePtr sprite;
-  if (LevelManager::IsLevelSolved(levelNumber)) sprite = EndPicture(levelNumber);
-  if (!sprite) sprite = BuiltInPicture(levelNumber);
+  SpritePtr sprite = PictureOf(levelNumber);
   image.sprite = sprite;
   image.SetNativeSize();
   const float s = sprite->rect.height > 0 ? height / sprite->rect.height : 1;
   image.transform().SetLocalScale({s, s, 1});
+}
+
+SpritePtr LevelScroller::PictureOf(int n) {
+  if (auto it = pictures_.find(n); it != pictures_.end()) return it->second;
+  SpritePtr sprite;
+  if (LevelManager::IsLevelSolved(n)) sprite = EndPicture(n);
+  if (!sprite) sprite = BuiltInPicture(n);
+  pictures_.emplace(n, sprite);
+  return sprite;
 }
 
 // The player's own picture of the level as it was won; null (with one line) when it is

@@ -15,6 +15,7 @@
 //   "MainImg" > "Mask" > "Image" for the picture.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -79,6 +80,9 @@ class LevelScroller : public engine::Behaviour {
   void SetUpLevelButton(engine::GameObject& button, int levelNumber);
   // Puts the picture of `levelNumber` into `image`, keeping the height the template gave it.
   void SetPicture(engine::Image& image, int levelNumber);
+  // The picture of `levelNumber`, made once per build: a pack card shows the picture its
+  // first level's button already has, without reading or logging anything again.
+  engine::SpritePtr PictureOf(int levelNumber);
   engine::SpritePtr BuiltInPicture(int levelNumber);
   engine::SpritePtr EndPicture(int levelNumber);
   BetterScrollview* Snapper(const engine::Ref<engine::ScrollRect>& view) const;
@@ -87,6 +91,7 @@ class LevelScroller : public engine::Behaviour {
   int pages_ = 0;
   bool built_ = false;
   engine::SpritePtr placeholder_;
+  std::unordered_map<int, engine::SpritePtr> pictures_;
 };
 
 }  // namespace nimbrel

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/ads/ad_handler.h"
 #include "game/ads/ads_controller.h"
+#include "game/screens/ui_dialog.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_store.h"
 #include "game/support/sound_manager.h"
@@ -50,6 +52,7 @@ void OpenStoreOnCharacters() {
     if (auto* store = dynamic_cast<UIStore*>(screens->GetDialog(UIManager::DIALOG::STORE))) store->SelectCharacter();
   ShowDialog(UIManager::DIALOG::STORE);
 }
+
 void OpenSettings() { ShowDialog(UIManager::DIALOG::SETTING); }
 void OpenExchange() { ShowDialog(UIManager::DIALOG::EXCHANGE); }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/level_selection/better_scrollview.h"
 #include "game/level_selection/level_selection_calls.h"
+#include "game/screens/ui_manager.h"
 
 namespace nimbrel {
 
@@ -28,7 +29,9 @@ void LevelSelectionUIManager::Start() {
 }
 
 void LevelSelectionUIManager::Update() {
-  if (Input::GetKeyUp(KeyCode::Escape)) OnExit();
+  if (!Input::GetKeyUp(KeyCode::Escape)) return;
+  if (UIManager::Instance && UIManager::Instance->BackKeyTaken()) return;
+  OnExit();
 }
 
 bool LevelSelectionUIManager::levelViewShown() const { return Shown(levelDetailScrollview); }

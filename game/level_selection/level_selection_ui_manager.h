@@ -2,7 +2,7 @@
 
 // The level selection screen ("LevelScene"): switches between the pack view and the level
 // view, opens the store, settings and exchange dialogs, and leaves for the main menu. The
-// back key does what the screen's back button does.
+// back key closes an open dialog, and otherwise does what the screen's back button does.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"

@@ -25,17 +25,21 @@ std::string Replay::ToJson() const {
   // Written by hand so that each frame stays on one short line and floats stay short.
   std::string out;
   out.reserve(64 + frames.size() * 16);
-  char head[512];
-  std::snprintf(head, sizeof head,
-                "{\"format\":\"%s\",\"version\":%d,\"gameVersion\":%s,\"start\":\"%s\",\"level\":%d,"
-                "\"dt\":%.9g,\"ads\":\"%s\",",
-                kFormat, kVersion, nlohmann::json(gameVersion).dump().c_str(),
+  // The strings go in whole: a game version or language read from a replay may be any length.
+  char head[160];
+  out += "{\"format\":\"";
+  out += kFormat;
+  std::snprintf(head, sizeof head, "\",\"version\":%d,\"gameVersion\":", kVersion);
+  out += head;
+  out += nlohmann::json(gameVersion).dump();
+  std::snprintf(head, sizeof head, ",\"start\":\"%s\",\"level\":%d,\"dt\":%.9g,\"ads\":\"%s\",",
                 start == Start::FirstScene ? kStartFirstScene : kStartLevel, level, static_cast<double>(dt),
                 Tolva::Desktop::TestAdsModeName(ads));
   out += head;
   if (start == Start::FirstScene) {
-    std::snprintf(head, sizeof head, "\"lang\":%s,\"wallClock\":%lld,", nlohmann::json(language).dump().c_str(),
-                  static_cast<long long>(wallClockStart));
+    out += "\"lang\":";
+    out += nlohmann::json(language).dump();
+    std::snprintf(head, sizeof head, ",\"wallClock\":%lld,", static_cast<long long>(wallClockStart));
     out += head;
   }
   out += "\"frames\":[";

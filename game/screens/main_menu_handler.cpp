@@ -59,7 +59,9 @@ void MainMenuHandler::Start() {
 }
 
 void MainMenuHandler::Update() {
-  if (Input::GetKeyUp(KeyCode::Escape)) Exit();
+  if (!Input::GetKeyUp(KeyCode::Escape)) return;
+  if (UIManager::Instance && UIManager::Instance->BackKeyTaken()) return;
+  Exit();
 }
 
 void MainMenuHandler::OnPlay() {

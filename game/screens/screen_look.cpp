@@ -143,8 +143,10 @@ DialogShell CreateDialogShell(GameObject& parent, const std::string& name, const
   close.tone = Tone::Pink;
   close.icon = "icon_close";
   close.iconSize = 60;
-  close.rect = RectDef::At({1, 1}, {-20, -20}, {120, 120});
-  close.rect.pivot = {0.5f, 0.5f};  // its centre on the card's corner
+  // Over the card's corner but inside it enough that the widest card (the store's, 20 px from
+  // the screen's edges) keeps the whole button on screen.
+  close.rect = RectDef::At({1, 1}, {-44, -44}, {120, 120});
+  close.rect.pivot = {0.5f, 0.5f};
   close.layout.ignoreLayout = true;
   shell.close = CreateIconButton(*shell.dialog.panel->gameObject(), close);
   shell.player = shell.dialog.root->AddComponent<Animation>();

@@ -11,6 +11,7 @@
 #include "game/screens/ui_dialog.h"
 #include "game/sdk/sdk_proxy_controller.h"
 #include "game/support/trace.h"
+#include "game/support/utilities.h"
 
 namespace nimbrel {
 
@@ -119,6 +120,18 @@ void UIManager::CheckOfflineReward() {
     Trace::Write("offline reward: {:.2f} minutes away, none", minutes);
   }
   sdk->RemoveLastTime();
+}
+
+bool UIManager::BackKeyTaken() {
+  if (const GameObject* overlay = loading.Get(); overlay && overlay->activeInHierarchy()) return true;
+  UIDialog* open = currentDialog.Get();
+  if (!open || !open->isOpen()) return false;
+  for (DIALOG mine : {DIALOG::STORE, DIALOG::SETTING, DIALOG::EXCHANGE})
+    if (open == GetDialog(mine)) {
+      if (auto* u = Corbel::Utilities::Instance.Get()) u->PlayButtonSound();
+      open->Hide();
+    }
+  return true;
 }
 
 }  // namespace nimbrel

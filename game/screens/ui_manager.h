@@ -62,6 +62,11 @@ class UIManager : public engine::Behaviour {
   // Starts LoadSceneAsync and returns at once.
   void LoadScene(const std::string& name, float delay);
   void CheckOfflineReward();
+  // What every screen's back key asks first. True when the press is spent here: while the
+  // loading overlay is up (the screen is already leaving, so a second load must not start), or
+  // over an open dialog, where the store, settings and exchange dialogs close and any other
+  // (the offline reward wants an answer) stays.
+  bool BackKeyTaken();
 
   void Awake() override;
   void OnEnable() override;

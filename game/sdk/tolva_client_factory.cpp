@@ -10,7 +10,9 @@ namespace Tolva {
 namespace {
 // The JNI client where there is a VM, else the desktop's own.
 template <typename Interface, typename Jni, typename Desktop> std::unique_ptr<Interface> Make() {
+#if NIMBREL_HAVE_JNI
   if (Android::SdkProxyClient::Available()) return std::make_unique<Jni>();
+#endif
   return std::make_unique<Desktop>();
 }
 }  // namespace

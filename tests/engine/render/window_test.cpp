@@ -232,8 +232,14 @@ TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
   ASSERT_TRUE(picture.LoadImage(png)) << log;
   EXPECT_EQ(picture.width(), 1080);
   EXPECT_EQ(picture.height(), 1920);
-  // The render test scene's background, not the black of an empty frame.
-  EXPECT_EQ(picture.GetPixel(20, 960), Color::FromBytes(28, 32, 48));
+  // The render test scene's background over most of the picture, not the black of an empty
+  // frame. Its particles fly by wall-clock time, so on a loaded machine any one pixel may be
+  // under one of them: the test counts a grid of them.
+  int background = 0, samples = 0;
+  for (int y = 20; y < 1920; y += 40)
+    for (int x = 20; x < 1080; x += 40, ++samples)
+      if (picture.GetPixel(x, y) == Color::FromBytes(28, 32, 48)) ++background;
+  EXPECT_GT(background, samples * 2 / 3) << background << " of " << samples << " samples are the background";
 }
 
 // The keys a desktop tool reads: down on the frame they go down (repeats too), held until

@@ -192,6 +192,16 @@ TEST_F(LayoutTest, FittersTakeTheSizeTheContentWants) {
          return content;
        },
        {330, 170}},
+      {"a flexible grid of cells far smaller than the group: one row of them all",
+       [this](GameObject& parent) {
+         GameObject* content = Canvas::CreateChild(parent, "Content", {1000, 10});
+         auto* grid = content->AddComponent<GridLayoutGroup>();
+         grid->cellSize = {1e-30f, 1e-30f};
+         grid->constraint = GridLayoutGroup::Constraint::Flexible;
+         for (int i = 0; i < 3; ++i) Child(*content, {10, 10});
+         return content;
+       },
+       {1000, 10}},
   };
   for (const auto& c : cases) {
     GameObject* holder = Canvas::CreateChild(*canvas->gameObject(), "Holder", {1000, 1000});

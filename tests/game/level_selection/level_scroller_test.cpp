@@ -122,7 +122,9 @@ TEST_F(LevelPagesTest, SolvingAPackOpensTheNextAndTheViewOpensOnIt) {
     EXPECT_TRUE(locked.locked);
     EXPECT_TRUE(locked.lockShown);
     EXPECT_FALSE(packCard(c.currentPack - 1).GetComponent<LevelPackController>()->isLocked);
-    if (c.currentPack < 5) EXPECT_TRUE(packCard(c.currentPack).GetComponent<LevelPackController>()->isLocked);
+    if (c.currentPack < 5) {
+      EXPECT_TRUE(packCard(c.currentPack).GetComponent<LevelPackController>()->isLocked);
+    }
   }
 }
 
@@ -193,6 +195,7 @@ TEST_F(LevelPagesTest, AMissingOrDamagedPictureFallsBackAndTheScreenStillBuilds)
     int height;  // of the picture shown
     const char* logged;
     int lines = 1;  // one for each fallback taken
+    int level = 3;  // the solved level
   };
   const std::vector<Case> cases{
       {"damaged end picture", true, "\x89PNG\r\n\x1a\n this is not the rest of a picture", true,
@@ -203,28 +206,37 @@ TEST_F(LevelPagesTest, AMissingOrDamagedPictureFallsBackAndTheScreenStillBuilds)
       {"missing end picture", false, "", true, LevelManager::ssHeight, "end picture 3.png is missing"},
       {"missing end and built-in pictures", false, "", false, LevelManager::ssHeight,
        "Screenshots/3; showing a plain placeholder", 2},
+      // Its pack card shows the same picture, and says nothing more about it.
+      {"damaged end picture of a pack's first level", true, "not a picture", true, LevelManager::ssHeight,
+       "end picture 7.png cannot be decoded", 1, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(resources / "Screenshots");
     WriteLevels(12, c.builtInPictures);
-    Solve({3});
-    std::filesystem::remove(dataDir.path() / "3.png");
-    if (c.endPicture) WriteEndPicture(3, c.bytes);
+    Solve({c.level});
+    std::filesystem::remove(dataDir.path() / (std::to_string(c.level) + ".png"));
+    if (c.endPicture) WriteEndPicture(c.level, c.bytes);
     LogCapture log;
     OpenScreen();
     EXPECT_EQ(PageCount(), 2);
     EXPECT_EQ(CardCount(), 2);
-    const Image& picture = LevelPicture(levelButton(3));
+    const Image& picture = LevelPicture(levelButton(c.level));
     ASSERT_NE(picture.sprite, nullptr);
     EXPECT_EQ(picture.sprite->texture->height(), c.height);
-    EXPECT_TRUE(StateOf(3).solvedShown);
-    EXPECT_FALSE(StateOf(4).locked);
+    EXPECT_TRUE(StateOf(c.level).solvedShown);
+    EXPECT_FALSE(StateOf(c.level + 1).locked);
     int mine = 0;
-    for (const auto& line : log.lines()) mine += line.text.find("Level 3") != std::string::npos;
+    const std::string level = "Level " + std::to_string(c.level);
+    for (const auto& line : log.lines()) mine += line.text.find(level) != std::string::npos;
     EXPECT_EQ(mine, c.lines);
     EXPECT_TRUE(log.Contains(c.logged)) << c.name;
-    if (!c.builtInPictures) EXPECT_EQ(picture.sprite->texture->GetPixel(5, 5), Color::FromBytes(253, 246, 236));
+    if (!c.builtInPictures) {
+      EXPECT_EQ(picture.sprite->texture->GetPixel(5, 5), Color::FromBytes(253, 246, 236));
+    }
+    if (c.level == 7) {
+      EXPECT_EQ(PackPicture(packCard(1)).sprite, picture.sprite);
+    }
   }
 }
 

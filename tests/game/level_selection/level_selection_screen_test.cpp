@@ -16,6 +16,7 @@
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_store.h"
 #include "game/sdk/sdk_trace.h"
+#include "game/support/trace.h"
 #include "game/gameplay/game_manager.h"
 #include "game/level_selection/better_scrollview.h"
 #include "game/level_selection/level_scroller.h"
@@ -179,6 +180,38 @@ TEST_F(SelectionScreenTest, BackGoesFromTheLevelsToThePacksThenToTheMainMenu) {
     EXPECT_EQ(OverlayFrames(), 29);  // half a second: 30 frames, the first within the tap
     EXPECT_EQ(ActiveScene(), "MainScene");
   }
+}
+
+TEST_F(SelectionScreenTest, TheBackKeyClosesTheScreensDialogsAndLeavesOnlyOnce) {
+  struct Case {
+    const char* button;
+    UIManager::DIALOG dialog;
+  };
+  const Case cases[] = {{"StoreButton", UIManager::DIALOG::STORE},
+                        {"SettingsButton", UIManager::DIALOG::SETTING},
+                        {"ExchangeButton", UIManager::DIALOG::EXCHANGE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Open(0);
+    Tap(c.button);
+    ASSERT_TRUE(UIManager::Instance->GetDialog(c.dialog)->isOpen());
+    PressBack();
+    EXPECT_FALSE(UIManager::Instance->GetDialog(c.dialog)->isOpen());
+    EXPECT_TRUE(screen().packViewShown());
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_EQ(ActiveScene(), "LevelScene");
+  }
+
+  // A second press while the screen leaves loads nothing more.
+  std::vector<std::string> loads;
+  Subscription traced = Trace::Line.Connect([&](const std::string& l) {
+    if (l.starts_with("scene load:")) loads.push_back(l);
+  });
+  PressBack();
+  ASSERT_TRUE(LoadingShown());
+  PressBack();
+  ASSERT_TRUE(RunUntil([] { return ActiveScene() == "MainScene" && !LoadingShown(); }, 2));
+  EXPECT_EQ(loads.size(), 1u);
 }
 
 }  // namespace

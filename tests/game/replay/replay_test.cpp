@@ -64,6 +64,12 @@ TEST_F(ReplayTest, FileRoundTripKeepsEveryFrame) {
   EXPECT_EQ(back->dt, r.dt);
   EXPECT_EQ(back->gameVersion, "0.1.0");
   EXPECT_EQ(back->frames, r.frames);
+
+  // A version string longer than any fixed header buffer still comes back whole.
+  r.gameVersion = std::string(600, '7') + "\"quoted\"";
+  back = Replay::Parse(r.ToJson());
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->gameVersion, r.gameVersion);
 }
 
 TEST_F(ReplayTest, SolutionsGiveTheSameFinalStateInOneProcessAndInTwo) {

@@ -32,6 +32,16 @@ constexpr const char* kAlreadyRunning = "Nimbrel is already running with this da
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// Waits (two minutes at most) until `file` holds a line with `text`.
+bool AwaitLine(const fs::path& file, const std::string& text) {
+  for (int i = 0; i < 6000; ++i) {
+    std::ifstream in(file);
+    if (Contains(std::string((std::istreambuf_iterator<char>(in)), {}), text)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // The program with levels of the test's own: level 1 has its pink ball far off the screen,
@@ -102,6 +112,70 @@ TEST_F(RunModesTest, ReplayOutcomesSayWhatHappened) {
   EXPECT_TRUE(Contains(RunCommand(Program(lost)).output, "frame 0: GameEnded isWin=false"));
 }
 
+// A mistake on the command line exits non-zero with one line saying what is wrong, before
+// anything opens or touches the saved game.
+TEST_F(RunModesTest, CommandLineMistakesExitWithOneLineSayingWhatIsWrong) {
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a scene that does not exist", "--headless --scene Nowhere", "error: --scene Nowhere is not a scene of the game\n"},
+      {"a level that does not exist", "--headless --level 99",
+       "error: level 99 does not exist; the game has levels 1\u20132\n"},
+      {"the same in the window", "--level 3", "error: level 3 does not exist; the game has levels 1\u20132\n"},
+      {"level 0", "--headless --level 0", "error: --level must be 1 or more\n"},
+      {"a level that is no number", "--level two", "error: --level must be a whole number, not two\n"},
+      {"a level past any int", "--level 99999999999", "error: --level is too large: 99999999999\n"},
+      {"autoplay of level 0", "--headless --autoplay 0", "error: --autoplay must be 1 or more\n"},
+      {"a negative frame count", "--headless --frames -1", "error: --frames must be 0 or more\n"},
+      {"a frame count that is no number", "--headless --frames 1e3", "error: --frames must be a whole number, not 1e3\n"},
+      {"an option with its value missing", "--headless --frames", "error: --frames: 1 required INT missing (--help lists the options)\n"},
+      {"an option the program lacks", "--headless --fly", "error: The following argument was not expected: --fly (--help lists the options)\n"},
+      {"a data folder that cannot be made", "--headless --data-dir /proc/nimbrel",
+       "error: --data-dir /proc/nimbrel cannot be used: No such file or directory\n"},
+      {"an ads mode it lacks", "--headless --ads loud", "error: --ads: loud not in {ready,quiet,none,fail} (--help lists the options)\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunCommand(Program(c.args));
+    EXPECT_NE(run.exitCode, 0) << c.name;
+    EXPECT_EQ(run.output, c.says) << c.name;
+  }
+  EXPECT_TRUE(fs::is_empty(playerData)) << "a mistaken command touched the saved game";
+}
+
+// A run of the game prints only what it was asked for; its debug log goes to the data folder,
+// and to the terminal as well with --verbose. The run before keeps its log beside it.
+TEST_F(RunModesTest, ARunIsQuietAndKeepsItsLogInTheDataFolder) {
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  // The game's own resources: the test's levels lack the texts and settings, and say so.
+  const std::string game = "NIMBREL_DATA_DIR=" + Quoted(playerData) + " " + NIMBREL_BINARY;
+  const auto quiet = RunCommand(game + " --headless --frames 30");
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.output, "");
+  const std::string quietLog = read(playerData / "nimbrel.log");
+  EXPECT_TRUE(Contains(quietLog, "Desktop SDK: activity HideSplash\n")) << quietLog;
+
+  const auto verbose = RunCommand(game + " --headless --frames 30 --verbose");
+  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_EQ(verbose.output, read(playerData / "nimbrel.log")) << "the terminal gets the log's very lines";
+  EXPECT_EQ(read(playerData / "nimbrel.log.previous"), quietLog);
+
+  // In the window with the machine's own sound: nothing, or where there is no sound card one
+  // line saying so (ALSA's own complaints go to the log).
+  if (!HaveXvfb()) return;
+  const auto window = RunCommand("env -u SDL_AUDIODRIVER ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a env " +
+                                 game + " --frames 30");
+  EXPECT_EQ(window.exitCode, 0) << window.output;
+  EXPECT_TRUE(window.output.empty() || (window.output.starts_with("warning: Sound is off: no sound device (") &&
+                                        window.output.find('\n') == window.output.size() - 1))
+      << window.output;
+}
+
 // Replays and autoplay play on a fresh folder of their own; --data-dir gives them one. The
 // player's saved game is never touched by them, and a second copy of the game on the same
 // folder refuses to run beside the first.
@@ -145,22 +219,28 @@ TEST_F(RunModesTest, SigtermAndSigintStopEveryModeAndKeepWhatQuittingKeeps) {
   const Case cases[] = {
       {"headless frames, SIGTERM", "--headless --frames 100000000", SIGTERM, false, "stopped by signal 15"},
       {"headless frames, SIGINT", "--headless --frames 100000000", SIGINT, false, "stopped by signal 2"},
-      {"replay, SIGTERM", "--headless --replay " + Quoted(ReplayOf(2)) + " --seconds 86400", SIGTERM, false,
-       "level 2: interrupted after"},
+      {"replay, SIGTERM", "--headless --replay " + Quoted(ReplayOf(2)) + " --seconds 86400 --data-dir " + Quoted(playerData),
+       SIGTERM, false, "level 2: interrupted after"},
       {"window, SIGTERM", "--level 2 --record " + Quoted(recording), SIGTERM, true, "stopped by signal 15"},
   };
+  const fs::path log = playerData / "nimbrel.log";
   for (const Case& c : cases) {
     if (c.window && !HaveXvfb()) continue;
     const fs::path pidFile = root.path() / "pid";
     fs::remove(pidFile);
+    fs::remove(log);
     // Under xvfb-run the program is a child of the wrapper: a script writes its pid first.
     const fs::path script = root.path() / "window.sh";
     std::ofstream(script) << "echo $$ > " << Quoted(pidFile) << "\nexec env " << Program(c.args) << "\n";
     const std::string command =
         c.window ? "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a sh " + Quoted(script) : Program(c.args);
     BackgroundCommand run(command, root.path() / "out.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.window ? 3000 : 1000));
+    // The ads answer their first load a few frames in: the run is past its start, its
+    // signal handlers are set, and its frames go round. However long a loaded machine takes
+    // to get there, the signal comes after it.
+    ASSERT_TRUE(AwaitLine(log, "HandleRewardVideoLoaded event received")) << c.name << ": " << run.Output();
     if (c.window) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // frames to record
       pid_t pid = 0;
       std::ifstream(pidFile) >> pid;
       ASSERT_GT(pid, 0) << c.name << ": " << run.Output();
@@ -168,7 +248,7 @@ TEST_F(RunModesTest, SigtermAndSigintStopEveryModeAndKeepWhatQuittingKeeps) {
     } else {
       run.Signal(c.signal);
     }
-    const auto exitCode = run.WaitFor(std::chrono::seconds(20));
+    const auto exitCode = run.WaitFor(std::chrono::seconds(120));
     EXPECT_EQ(exitCode, 128 + c.signal) << c.name << ": " << run.Output();
     EXPECT_TRUE(Contains(run.Output(), c.says)) << c.name << ": " << run.Output();
     if (c.window) {

@@ -77,7 +77,10 @@ TEST_F(MainMenuTest, PlayLeadsThroughTheLevelSelectionToALevelAndHomeBack) {
 TEST_F(MainMenuTest, PlayLeadsToTheLevelSelectionWhenThereIsOne) {
   SceneManager::RegisterScene(kLevelScene, [](Scene&) { GameObject::Create("levels"); });
   Tap("Play");
-  RunSeconds(0.45);
+  ASSERT_TRUE(LoadingShown());
+  PressBack();  // the menu is already leaving: no exit question over the loading screen
+  EXPECT_FALSE(ExitQuestion());
+  RunSeconds(0.35);
   EXPECT_TRUE(LoadingShown()) << "half a second at least";
   ASSERT_TRUE(RunUntil([] { return ActiveScene() == kLevelScene && !LoadingShown(); }, 0.2));
   EXPECT_TRUE(Find("levels"));
@@ -100,6 +103,11 @@ TEST_F(MainMenuTest, EachButtonOpensItsDialogWhichHoldsTheMenuBackUntilClosed) {
     EXPECT_FALSE(LoadingShown()) << "the menu below takes no tap";
     Tap("Close");
     EXPECT_FALSE(Open(c.dialog));
+    // The back key over the dialog closes the dialog and asks nothing of the SDK.
+    Tap(c.button);
+    PressBack();
+    EXPECT_FALSE(Open(c.dialog));
+    EXPECT_FALSE(ExitQuestion());
   }
 }
 

@@ -2,16 +2,18 @@ package com.tolva.sdkproxy;
 
 import android.app.Activity;
 import com.nimbrel.test.CallRecord;
-import java.util.ArrayList;
 import java.util.HashMap;
-import java.util.List;
 import java.util.Map;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.TimeUnit;
 
 /**
  * Stand-in of the publisher SDK. Every call is recorded in CallRecord with its arguments in
  * order; answers and listener calls are scripted by the test through the static methods at
  * the end. A listener is answered on the calling thread, or from a Java thread of the
- * stand-in's own ("sdk-answer").
+ * stand-in's own ("sdk-answer"): one thread, as the SDK's, so its answers come in the order
+ * they were sent.
  */
 public class SdkProxy {
   private static final Map<String, String> texts = new HashMap<>();
@@ -22,7 +24,7 @@ public class SdkProxy {
   private static String excodeAnswer = "none";
   private static String excodePayload = "";
   private static boolean ownThread;
-  private static final List<Thread> answerThreads = new ArrayList<>();
+  private static ExecutorService answerThread;
   private static OnExitListener lastExitListener;
   private static OnExcodeListener lastExcodeListener;
   private static final Map<String, OnAdListener> adListeners = new HashMap<>();
@@ -232,11 +234,16 @@ public class SdkProxy {
       call.run();
       return;
     }
-    Thread t = new Thread(call, "sdk-answer");
     synchronized (SdkProxy.class) {
-      answerThreads.add(t);
+      if (answerThread == null) {
+        answerThread = Executors.newSingleThreadExecutor(r -> {
+          Thread t = new Thread(r, "sdk-answer");
+          t.setDaemon(true);
+          return t;
+        });
+      }
+      answerThread.execute(call);
     }
-    t.start();
   }
 
   private static void answerExit(OnExitListener listener, String how) {
@@ -294,7 +301,8 @@ public class SdkProxy {
     excodeAnswer = "none";
     excodePayload = "";
     ownThread = false;
-    answerThreads.clear();
+    if (answerThread != null) answerThread.shutdownNow();
+    answerThread = null;
     lastExitListener = null;
     lastExcodeListener = null;
     adListeners.clear();
@@ -384,13 +392,19 @@ public class SdkProxy {
     }
   }
 
-  /** Waits for every answer sent from the stand-in's own threads. */
+  /**
+   * Waits for every answer sent from the stand-in's own thread. The limit is far beyond what
+   * an answer takes, even on a loaded machine under the sanitizers; past it the test fails on
+   * what it did not hear.
+   */
   public static void awaitAnswers() throws InterruptedException {
-    List<Thread> threads;
+    ExecutorService thread;
     synchronized (SdkProxy.class) {
-      threads = new ArrayList<>(answerThreads);
-      answerThreads.clear();
+      thread = answerThread;
+      answerThread = null;
     }
-    for (Thread t : threads) t.join(10000);
+    if (thread == null) return;
+    thread.shutdown();
+    thread.awaitTermination(120, TimeUnit.SECONDS);
   }
 }
