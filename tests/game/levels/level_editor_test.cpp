@@ -202,6 +202,9 @@ TEST_F(LevelEditorTest, AWonTryIsKeptAsTheSolutionThatTheGameReplaysToAWin) {
   Tap("Save");
   Frames(2);
   EXPECT_NE(editor()->status().find("no solution"), std::string::npos) << editor()->status();
+  Tap("Save");  // a second record of the number would never be read
+  EXPECT_NE(editor()->status().find("already"), std::string::npos) << editor()->status();
+  EXPECT_EQ(levels().GetTotalLevelNumber(), 1);
 
   WinTry();
   GameManager* gm = editor()->tryController();
