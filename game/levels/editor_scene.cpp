@@ -1,6 +1,7 @@
 #include "game/levels/editor_scene.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "engine/audio/audio_source.h"
@@ -87,20 +88,6 @@ class PaletteArtist : public Behaviour {
   }
 };
 
-// A square dashed frame: the hint before it has a picture.
-SpritePtr HintIcon() {
-  constexpr int n = 48;
-  auto t = std::make_shared<Texture2D>(n, n);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const bool edge = x < 4 || y < 4 || x >= n - 4 || y >= n - 4;
-      const bool dash = ((x + y) / 6) % 2 == 0;
-      t->SetPixel(x, y, edge && dash ? Color::FromBytes(255, 128, 48) : kField);
-    }
-  t->Apply();
-  return Sprite::Create(t, {0, 0, n, n});
-}
-
 GameManager* MakeController(bool playing) {
   GameObject* controller = GameObject::Create("GameManager");
   auto* catalogue = controller->AddComponent<ObstacleManager>();
@@ -173,7 +160,7 @@ void BuildEditorScene(Scene&) {
   auto pair = content::DefaultBallPair();
   editor->palette.push_back({K::PinkBall, pair[1], nullptr});
   editor->palette.push_back({K::BlueBall, pair[0], nullptr});
-  editor->palette.push_back({K::Hint, {}, HintIcon()});
+  editor->palette.push_back({K::Hint, {}, LevelEditor::HintPlaceholder()});
   for (const Prefab& p : content::ObstacleCatalogue()) editor->palette.push_back({K::Obstacle, p, nullptr});
 
   GameObject& canvas = *Canvas::Create("EditorCanvas")->gameObject();
@@ -211,23 +198,19 @@ void BuildEditorScene(Scene&) {
   field.color = Color::FromBytes(240, 236, 228);
   editor->levelField = CreateInputField(row1, field);
   Ref<LevelEditor> e = editor;
-  auto bind = [&](Button* b, void (LevelEditor::*op)()) {
+  auto bind = [&](Button* b, std::function<void(LevelEditor&)> op) {
     b->onClick.Subscribe(editor, [e, op] {
-      if (LevelEditor* ed = e.Get()) (ed->*op)();
+      if (LevelEditor* ed = e.Get()) op(*ed);
     });
   };
-  bind(AddButton(row1, "Load", "Load", 170, blue), &LevelEditor::Load);
-  bind(AddButton(row1, "Save", "Save", 170, green), &LevelEditor::Save);
-  bind(AddButton(row1, "Overwrite", "Overwrite", 200, orange), &LevelEditor::Overwrite);
-  bind(AddButton(row1, "Clear", "Clear", 150, grey), &LevelEditor::Clear);
+  bind(AddButton(row1, "Load", "Load", 170, blue), [](LevelEditor& ed) { ed.Load(); });
+  bind(AddButton(row1, "Save", "Save", 170, green), [](LevelEditor& ed) { ed.Save(); });
+  bind(AddButton(row1, "Overwrite", "Overwrite", 200, orange), [](LevelEditor& ed) { ed.Overwrite(); });
+  bind(AddButton(row1, "Clear", "Clear", 150, grey), [](LevelEditor& ed) { ed.Clear(); });
 
   GameObject& row2 = AddRow(topPanel, 96);
-  AddButton(row2, "Undo", "Undo", 150, grey)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->Undo();
-  });
-  AddButton(row2, "Redo", "Redo", 150, grey)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->Redo();
-  });
+  bind(AddButton(row2, "Undo", "Undo", 150, grey), [](LevelEditor& ed) { ed.Undo(); });
+  bind(AddButton(row2, "Redo", "Redo", 150, grey), [](LevelEditor& ed) { ed.Redo(); });
   Button* gridButton = AddButton(row2, "Grid", "Grid: on", 180, grey);
   Ref<Button> gridRef = gridButton;
   gridButton->onClick.Subscribe(editor, [e, gridRef] {
@@ -237,13 +220,9 @@ void BuildEditorScene(Scene&) {
     if (Button* b = gridRef.Get())
       if (Text* t = ButtonLabel(*b)) t->text = ed->grid() ? "Grid: on" : "Grid: off";
   });
-  bind(AddButton(row2, "Try", "Try", 150, green), &LevelEditor::Try);
-  AddButton(row2, "Solution", "Solution", 190, orange)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->SaveSolution();
-  });
-  AddButton(row2, "Hint", "Hint", 140, orange)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->RegenerateHint();
-  });
+  bind(AddButton(row2, "Try", "Try", 150, green), [](LevelEditor& ed) { ed.Try(); });
+  bind(AddButton(row2, "Solution", "Solution", 190, orange), [](LevelEditor& ed) { ed.SaveSolution(); });
+  bind(AddButton(row2, "Hint", "Hint", 140, orange), [](LevelEditor& ed) { ed.RegenerateHint(); });
 
   TextDef status = DefaultTextDef();
   status.name = "Status";
@@ -269,15 +248,11 @@ void BuildEditorScene(Scene&) {
   conveyorText.layout.preferredSize = {520, 88};
   conveyorText.color = Color::FromBytes(60, 50, 70);
   editor->conveyorText = CreateText(conveyorPanel, conveyorText);
-  AddButton(conveyorPanel, "Flip", "Flip", 150, blue)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->FlipConveyor();
-  });
-  AddButton(conveyorPanel, "Slower", "-", 110, blue)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->ChangeConveyorSpeed(-LevelEditor::kSpeedStep);
-  });
-  AddButton(conveyorPanel, "Faster", "+", 110, blue)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->ChangeConveyorSpeed(LevelEditor::kSpeedStep);
-  });
+  bind(AddButton(conveyorPanel, "Flip", "Flip", 150, blue), [](LevelEditor& ed) { ed.FlipConveyor(); });
+  bind(AddButton(conveyorPanel, "Slower", "-", 110, blue),
+       [](LevelEditor& ed) { ed.ChangeConveyorSpeed(-LevelEditor::kSpeedStep); });
+  bind(AddButton(conveyorPanel, "Faster", "+", 110, blue),
+       [](LevelEditor& ed) { ed.ChangeConveyorSpeed(LevelEditor::kSpeedStep); });
   editor->conveyorPanel = &conveyorPanel;
   conveyorPanel.SetActive(false);
 
@@ -302,9 +277,7 @@ void BuildEditorScene(Scene&) {
     cell.layout.preferredSize = {kCell, kCell};
     Button* b = CreateButton(*row, cell);
     const int index = static_cast<int>(i);
-    b->onClick.Subscribe(editor, [e, index] {
-      if (LevelEditor* ed = e.Get()) ed->Arm(index);
-    });
+    bind(b, [index](LevelEditor& ed) { ed.Arm(index); });
     ImageDef picture = DefaultImageDef();
     picture.rect = RectDef::Stretch(RectOffset::All(6));
     picture.preserveAspect = true;
@@ -324,17 +297,13 @@ void BuildEditorScene(Scene&) {
   stop.fontSize = 44;
   stop.color = Color::FromBytes(220, 80, 80);
   stop.rect = RectDef::At({0, 1}, {170, -90}, {280, 120});
-  CreateButton(tryPanel, stop)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->Stop();
-  });
+  bind(CreateButton(tryPanel, stop), [](LevelEditor& ed) { ed.Stop(); });
   ButtonDef keep = stop;
   keep.name = "KeepSolution";
   keep.label = "Solution";
   keep.color = orange;
   keep.rect = RectDef::At({1, 1}, {-170, -90}, {280, 120});
-  CreateButton(tryPanel, keep)->onClick.Subscribe(editor, [e] {
-    if (LevelEditor* ed = e.Get()) ed->SaveSolution();
-  });
+  bind(CreateButton(tryPanel, keep), [](LevelEditor& ed) { ed.SaveSolution(); });
   TextDef tryStatus = status;
   tryStatus.name = "TryStatus";
   tryStatus.rect = RectDef::At({0.5f, 1}, {0, -220}, {1000, 80});

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -89,8 +90,38 @@ SpritePtr HandlePicture(bool round, Color fill) {
   return Sprite::Create(t, {0, 0, n, n}, {0.5f, 0.5f}, n / 0.3f);
 }
 
-// What the hint shows before it has a picture: a dashed frame, one unit square.
-SpritePtr HintPlaceholder() {
+float Round(float v, float step) { return std::round(v / step) * step; }
+
+std::optional<std::string> ReadLevelsText() {
+  std::ifstream in(LevelManager::projectFolder / LevelManager::JsonPath(), std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileHasLevel(int level) {
+  auto text = ReadLevelsText();
+  return text && LevelRecords::Find(*text, level).has_value();
+}
+
+bool SameLayout(const LevelManager::SceneLayout& a, const LevelManager::SceneLayout& b) {
+  return a.level == b.level && a.hasPinkBall == b.hasPinkBall && a.hasBlueBall == b.hasBlueBall &&
+         a.hasHint == b.hasHint;
+}
+
+const char* PaletteName(const LevelEditor::PaletteEntry& e) {
+  using K = LevelEditor::PaletteEntry::Kind;
+  switch (e.kind) {
+    case K::PinkBall: return "the pink ball";
+    case K::BlueBall: return "the blue ball";
+    case K::Hint: return "the hint";
+    default: return e.prefab.name.c_str();
+  }
+}
+
+}  // namespace
+
+SpritePtr LevelEditor::HintPlaceholder() {
+  // A dashed frame, one unit square.
   static SpritePtr sprite = [] {
     constexpr int n = 64;
     auto t = std::make_shared<Texture2D>(n, n);
@@ -105,31 +136,6 @@ SpritePtr HintPlaceholder() {
   }();
   return sprite;
 }
-
-float Round(float v, float step) { return std::round(v / step) * step; }
-
-std::optional<std::string> ReadLevelsText() {
-  std::ifstream in(LevelManager::projectFolder / LevelManager::JsonPath(), std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool FileHasLevel(int level) {
-  auto text = ReadLevelsText();
-  return text && LevelRecords::Find(*text, level).has_value();
-}
-
-const char* PaletteName(const LevelEditor::PaletteEntry& e) {
-  using K = LevelEditor::PaletteEntry::Kind;
-  switch (e.kind) {
-    case K::PinkBall: return "the pink ball";
-    case K::BlueBall: return "the blue ball";
-    case K::Hint: return "the hint";
-    default: return e.prefab.name.c_str();
-  }
-}
-
-}  // namespace
 
 void LevelEditor::Start() {
   GameObject* overlay = GameObject::Create("Selection");
@@ -195,11 +201,6 @@ void LevelEditor::SetLevelNumber(int level) {
 LevelManager::SceneLayout LevelEditor::Capture() const {
   LevelManager* lm = levelManager.Get();
   return lm ? lm->CaptureLayout(LevelNumber()) : LevelManager::SceneLayout{};
-}
-
-static bool SameLayout(const LevelManager::SceneLayout& a, const LevelManager::SceneLayout& b) {
-  return a.level == b.level && a.hasPinkBall == b.hasPinkBall && a.hasBlueBall == b.hasBlueBall &&
-         a.hasHint == b.hasHint;
 }
 
 void LevelEditor::Commit() {
@@ -321,17 +322,18 @@ GameObject* LevelEditor::Place(int paletteIndex, Vector2 world) {
   GameManager* controller = FindObjectOfType<GameManager>();
   using K = PaletteEntry::Kind;
   // One pink ball, one blue ball and one hint: placing one again moves it.
-  const int existing = entry.kind == K::PinkBall   ? (Capture().hasPinkBall ? 0 : -1)
-                       : entry.kind == K::BlueBall ? (Capture().hasBlueBall ? (Capture().hasPinkBall ? 1 : 0) : -1)
-                       : entry.kind == K::Hint     ? (Capture().hasHint ? static_cast<int>(Pieces().size()) - 1 : -1)
-                                                   : -1;
   GameObject* piece = nullptr;
-  if (existing >= 0) {
-    piece = Pieces()[existing];
+  if (entry.kind == K::Hint) piece = FindWithTag("Hint");
+  if (entry.kind == K::PinkBall || entry.kind == K::BlueBall)
+    for (BallController* ball : FindObjectsOfType<BallController>()) {
+      const std::string& name = ball->gameObject()->name;
+      if ((name.substr(0, name.find('(')) == "PinkBall") == (entry.kind == K::PinkBall)) piece = ball->gameObject();
+    }
+  if (piece) {
     piece->transform.SetPosition(Vector3(world));
   } else {
-    const Prefab* t = entry.kind == K::Obstacle ? &entry.prefab
-                      : !controller             ? nullptr
+    const Prefab* t = entry.kind == K::Obstacle   ? &entry.prefab
+                      : !controller               ? nullptr
                       : entry.kind == K::PinkBall ? &controller->pinkBallTemplate
                       : entry.kind == K::BlueBall ? &controller->blueBallTemplate
                                                   : &controller->hintTemplate;
@@ -415,39 +417,29 @@ void LevelEditor::Load() {
   Say("Level " + std::to_string(n) + " loaded");
 }
 
-void LevelEditor::Save() {
-  LevelManager* lm = levelManager.Get();
-  const int n = LevelNumber();
-  if (!lm || trying_) return;
-  if (n < 0) return Say("The level number is not a number");
-  const LevelManager::SceneLayout layout = Capture();
-  if (!layout.hasPinkBall || !layout.hasBlueBall) return Say("A level needs both balls");
-  // A second record of a number is never read: the first one of it is the level.
-  if (FileHasLevel(n)) return Say("Level " + std::to_string(n) + " is in the levels file already; Overwrite replaces it");
-  outline_->SetEnabled(false);
-  turnHandle_->SetActive(false);
-  scaleHandle_->SetActive(false);
-  if (!lm->SaveLevel(n)) {
-    outline_->SetEnabled(true);
-    return Say("Level " + std::to_string(n) + " was not saved; the levels file is as it was (see the log)");
-  }
-  CheckSolution(n);
-}
+void LevelEditor::Save() { WriteLevel(false); }
 
-void LevelEditor::Overwrite() {
+void LevelEditor::Overwrite() { WriteLevel(true); }
+
+void LevelEditor::WriteLevel(bool overwrite) {
   LevelManager* lm = levelManager.Get();
   const int n = LevelNumber();
   if (!lm || trying_) return;
   if (n < 0) return Say("The level number is not a number");
-  if (!FileHasLevel(n)) return Say("No level " + std::to_string(n) + " in the levels file; Save appends it");
+  const std::string level = "Level " + std::to_string(n);
+  // A second record of a number is never read: the first one of it is the level.
+  if (!overwrite && FileHasLevel(n)) return Say(level + " is in the levels file already; Overwrite replaces it");
+  if (overwrite && !FileHasLevel(n)) return Say("No level " + std::to_string(n) + " in the levels file; Save appends it");
   const LevelManager::SceneLayout layout = Capture();
   if (!layout.hasPinkBall || !layout.hasBlueBall) return Say("A level needs both balls");
+  // Out of the thumbnail.
   outline_->SetEnabled(false);
   turnHandle_->SetActive(false);
   scaleHandle_->SetActive(false);
-  if (!lm->OverwriteLevel(n)) {
+  if (!(overwrite ? lm->OverwriteLevel(n) : lm->SaveLevel(n))) {
     outline_->SetEnabled(true);
-    return Say("Level " + std::to_string(n) + " was not overwritten; the levels file is as it was (see the log)");
+    return Say(level + (overwrite ? " was not overwritten" : " was not saved") +
+               "; the levels file is as it was (see the log)");
   }
   CheckSolution(n);
 }

@@ -74,6 +74,9 @@ class LevelEditor : public engine::Behaviour {
   // presses there are the panels'.
   float panelBottom = 0, panelTop = 1920;
 
+  // What the hint shows before it has a picture of its own.
+  static engine::SpritePtr HintPlaceholder();
+
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -127,6 +130,7 @@ class LevelEditor : public engine::Behaviour {
 
  private:
   void Say(std::string text);
+  void WriteLevel(bool overwrite);
   LevelManager::SceneLayout Capture() const;
   void Commit();
   void Rebuild(const LevelManager::SceneLayout& layout, int selectedIndex);
