@@ -61,7 +61,7 @@ bool WriteLevelsFile(const std::string& text) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::string error;
-  const bool written = WriteFileAtomically(file, text, &error);
+  const bool written = WriteFileAtomically(file, text, &error, /*durable=*/true);
   if (!written) Debug::LogError("The levels file was not written, the old one is kept as it was: {}", error);
   // The game's kept records may come from this file.
   LevelsResource::Invalidate();
