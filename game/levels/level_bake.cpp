@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/platform/resources.h"
@@ -78,7 +80,7 @@ int BakeLevels(std::FILE* out) {
         if (auto hint = WriteHintPicture(*solution, level.hintData, n); !hint)
           faults.push_back("hint picture: " + hint.error());
         else
-          done += ", hint " + std::to_string(static_cast<int>(hint->x)) + " x " + std::to_string(static_cast<int>(hint->y));
+          done += fmt::format(", hint {} x {}", static_cast<int>(hint->x), static_cast<int>(hint->y));
       }
       scratch.Fresh();
       Replay play = *solution;
@@ -86,21 +88,21 @@ int BakeLevels(std::FILE* out) {
       const PlayResult r = PlayReplay(play, {15, nullptr, ""});
       wins = r.outcome == PlayResult::Outcome::Won;
       if (!wins)
-        faults.push_back(std::string("the solution ") + OutcomeName(r.outcome) + " within 15 s");
+        faults.push_back(fmt::format("the solution {} within 15 s", OutcomeName(r.outcome)));
       else
-        done += ", solution wins in " + std::to_string(r.gameTime).substr(0, 4) + " s";
+        done += fmt::format(", solution wins in {:.2f} s", r.gameTime);
     }
     faulty += !faults.empty();
     if (!wins) unsolved.push_back(n);
-    std::string line = "level " + std::to_string(n) + ": " + (done.empty() ? "nothing baked" : done);
-    for (const std::string& f : faults) line += "; FAULT: " + f;
+    std::string line = fmt::format("level {}: {}", n, done.empty() ? "nothing baked" : done);
+    for (const std::string& f : faults) line += fmt::format("; FAULT: {}", f);
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
   }
-  std::string summary = "bake: " + std::to_string(levels.size()) + " levels, " + std::to_string(faulty) + " with faults";
+  std::string summary = fmt::format("bake: {} levels, {} with faults", levels.size(), faulty);
   if (!unsolved.empty()) {
     summary += "; without a winning solution:";
-    for (int n : unsolved) summary += " " + std::to_string(n);
+    for (int n : unsolved) summary += fmt::format(" {}", n);
   }
   std::fprintf(out, "%s\n", summary.c_str());
   return faulty ? 1 : 0;
