@@ -131,8 +131,8 @@ int RunHeadless(const std::string& scene, int level, int frames, const std::file
   return rc;
 }
 
-int RunReplay(const std::string& file, int autoplayLevel, bool trace, double seconds, const std::string& screenshot,
-              std::optional<Tolva::Desktop::TestAdsMode> ads) {
+int RunReplay(const std::string& file, int autoplayLevel, bool trace, std::optional<double> seconds,
+              const std::string& screenshot, std::optional<Tolva::Desktop::TestAdsMode> ads) {
   auto replay = nimbrel::Replay::Load(file);
   if (!replay) {
     std::fprintf(stderr, "error: cannot replay %s: %s\n", file.c_str(), replay.error().c_str());
@@ -141,7 +141,9 @@ int RunReplay(const std::string& file, int autoplayLevel, bool trace, double sec
   if (autoplayLevel > 0) replay->level = autoplayLevel;
   if (ads) replay->ads = *ads;
   nimbrel::PlayOptions options;
-  options.seconds = seconds;
+  // A level plays on after its end: to --seconds when given, else to the replay's last frame.
+  if (seconds) options.seconds = *seconds;
+  options.runOn = seconds ? nimbrel::PlayOptions::RunOn::ToSeconds : nimbrel::PlayOptions::RunOn::ToLastFrame;
   options.trace = trace ? stdout : nullptr;
   options.screenshotPath = screenshot;
   nimbrel::PlayResult r = nimbrel::PlayReplay(*replay, options);
@@ -210,8 +212,10 @@ int main(int argc, char** argv) {
   app.add_option("--replay", replayFile, "Headless: play this replay file (exit 0 won, 1 lost, 2 unfinished, 3 bad file, 128 + N stopped by signal N)");
   app.add_option("--autoplay", autoplay, "Headless: play this level's recorded solution")->check(AtLeast("--autoplay", 1));
   app.add_flag("--trace", trace, "Print a line for every game event: scene loads, dialogs, balances, SDK calls, toasts");
-  app.add_option("--seconds", seconds, "Game time a replay may take (default 20)")
-      ->check(CLI::Validator(CheckSeconds, "0.01..86400"));
+  CLI::Option* secondsOption =
+      app.add_option("--seconds", seconds,
+                     "Game time a replay may take (default 20); a level's replay plays on after its end until then")
+          ->check(CLI::Validator(CheckSeconds, "0.01..86400"));
   app.add_option("--data-dir", dataDir,
                  "Keep the saved game in this folder (replays and autoplay otherwise use a fresh temporary one)");
   app.add_option("--ads", ads,
@@ -275,7 +279,8 @@ int main(int argc, char** argv) {
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
     if (replayFile.empty()) replayFile = nimbrel::SolutionFile(autoplay).string();
-    return RunReplay(replayFile, autoplay, trace, seconds, screenshot, adsMode);
+    return RunReplay(replayFile, autoplay, trace, secondsOption->count() ? std::optional(seconds) : std::nullopt,
+                     screenshot, adsMode);
   }
   // A replay's tracer prints these itself, numbered by its frames.
   nimbrel::TracePrinter tracer(trace ? stdout : nullptr, [] { return engine::Time::frameCount(); });

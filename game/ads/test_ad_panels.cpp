@@ -139,10 +139,7 @@ void TestAdPanel::ShowCountdown() {
     t->text = nimbrel::L(AdTexts::TEST_REWARD_EARNED);
     return;
   }
-  // The table's text is ours, but not code: the number goes in by hand, not through a format.
-  std::string text = nimbrel::L(AdTexts::TEST_REWARD_COUNTDOWN);
-  if (const size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, std::to_string(left));
-  t->text = std::move(text);
+  t->text = nimbrel::LF(AdTexts::TEST_REWARD_COUNTDOWN, std::to_string(left));
 }
 
 void TestAdPanel::Close() {

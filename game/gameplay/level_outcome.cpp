@@ -85,10 +85,13 @@ Routine GameManager::CRTakeScreenshot() {
   RenderTexture target(w, h, LevelManager::bitType);
   co_await EndOfFrame{};
   if (!camera) co_return;
+  // The camera gives its target back at once: left on the picture for the next frame, the
+  // screen would show that frame without the level.
+  RenderTexture* normal = camera->targetTexture;
   camera->targetTexture = &target;
   camera->Render();
+  camera->targetTexture = normal;
   co_await NextFrame{};
-  if (camera) camera->targetTexture = nullptr;
   co_await NextFrame{};
 
   RenderTexture::active = &target;

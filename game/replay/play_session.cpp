@@ -148,18 +148,38 @@ PlayResult PlayReplay(const Replay& replay, const PlayOptions& options) {
   // After the end, the picture takes a few frames; a picture that cannot be written still
   // lets the play finish.
   auto over = [&] { return result.frames >= maxFrames || (ended && (pictureDone || afterEnd > 10)); };
-  while (!over() && !Application::quitRequested()) {
-    frame = ++result.frames;
+  auto runOn = [&] {
+    switch (options.runOn) {
+      case PlayOptions::RunOn::No: return false;
+      case PlayOptions::RunOn::ToLastFrame: return frame < static_cast<int64_t>(replay.frames.size());
+      case PlayOptions::RunOn::ToSeconds: return frame < maxFrames;
+    }
+    return false;
+  };
+  bool done = false;
+  // The hash is printed when it is taken, in its frame's place among the lines.
+  auto hash = [&] {
+    done = true;
+    result.hash = HashBodies();
+    tracer.Line("end: bodies hash %016llx", static_cast<unsigned long long>(result.hash));
+  };
+  auto finish = [&] {
+    if (!done && over()) hash();
+    return done;
+  };
+  while (!Application::quitRequested()) {
+    if (finish() && !runOn()) break;
+    frame = done ? frame + 1 : ++result.frames;
     engine.RunFrame(replay.dt);
     if (ended) ++afterEnd;
   }
-  if (!over()) {
-    result.interrupted = true;
+  finish();
+  if (Application::quitRequested()) {
+    result.interrupted = !done || Application::quitSignal() != 0;
     Application::NotifyQuit();
   }
+  if (!done) hash();
   if (!ended) result.gameTime = static_cast<double>(result.frames) * replay.dt;
-  result.hash = HashBodies();
-  tracer.Line("end: bodies hash %016llx", static_cast<unsigned long long>(result.hash));
 
   if (!options.screenshotPath.empty())
     if (RenderSystem* rs = RenderSystem::Find()) rs->SaveScreenshot(options.screenshotPath);

@@ -20,6 +20,7 @@
 #include "game/level_selection/level_selection_screen.h"
 #include "game/levels/editor_scene.h"
 #include "game/levels/obstacle_manager.h"
+#include "game/screens/gameplay_ui_manager.h"
 #include "game/screens/main_menu_handler.h"
 #include "game/screens/persistent_screens.h"
 #include "game/screens/screen_look.h"
@@ -27,8 +28,9 @@
 #include "game/screens/ui_manager.h"
 #include "game/sdk/game_config.h"
 #include "game/sdk/sdk_proxy_controller.h"
+#include "game/support/premium_features_manager.h"
+#include "game/support/screenshot_sharer.h"
 #include "game/support/sound_manager.h"
-#include "game/support/localization.h"
 #include "game/support/utilities.h"
 
 namespace nimbrel {
@@ -76,6 +78,13 @@ void BuildPersistentComponents(const PersistentOptions& options) {
   ads->AddComponent<AdsController>();
   ads->AddComponent<AdHandler>();
 
+  // Every level's end is captured for the share panel.
+  GameObject* sharing = GameObject::Create("ScreenshotSharer");
+  sharing->SetActive(false);
+  sharing->AddComponent<PremiumFeaturesManager>()->enablePremiumFeatures = true;
+  sharing->AddComponent<ScreenshotSharer>()->disableSharing = false;
+  sharing->SetActive(true);
+
   CreateUIManager(options.checkOfflineReward);
 }
 
@@ -91,25 +100,6 @@ void BuildBoot(Scene&) {
 }
 
 void BuildMainScene(Scene&) { CreateMainMenu(); }
-
-// FIXME: the gameplay screen has no way out of a level yet but this button; the end panel
-// with its home button belongs to the gameplay screen.
-void AddGameSceneControls() {
-  GameObject& canvas = *Canvas::Create("GameControls")->gameObject();
-  canvas.AddComponent<AndroidBackButtonHandler>();
-  look::IconButtonDef home;
-  home.name = "Home";
-  home.tone = look::Tone::Blue;
-  home.icon = "icon_home";
-  home.iconSize = 64;
-  home.label = L("Menu");
-  home.fontSize = 44;
-  home.rect = RectDef::At({0, 1}, {30, -30}, {280, 120});
-  look::CreateIconButton(canvas, home)->onClick.Subscribe(&canvas, [] {
-    if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
-    if (UIManager::Instance) UIManager::Instance->LoadScene(kMainScene, 0.1f);
-  });
-}
 
 void BuildGameScene(Scene&) {
   GameObject* camObject = GameObject::Create("Main Camera");
@@ -139,7 +129,7 @@ void BuildGameScene(Scene&) {
   gm->explores = content::LossEffect();
   gm->winning = content::WinEffect();
 
-  AddGameSceneControls();
+  CreateGameplayScreen(*gm);
 }
 
 }  // namespace

@@ -135,31 +135,9 @@ namespace {
 constexpr Vector2 kPanelShown{0, 240};
 constexpr Vector2 kPanelHidden{0, -640};
 
-AnimationClip PanelClip(const char* name, Vector2 from, Vector2 to, float alphaFrom, float alphaTo) {
-  AnimationClip clip;
-  clip.name = name;
-  clip.length = 0.3f;
-  clip.Track(AnimatedProperty::Position, {{0, {from.x, from.y, 0}}, {0.22f, {to.x, to.y + (to.y > from.y ? 24 : 0), 0}},
-                                          {0.3f, {to.x, to.y, 0}}});
-  clip.Track(AnimatedProperty::Opacity, {{0, {alphaFrom, 0, 0}}, {0.3f, {alphaTo, 0, 0}}});
-  return clip;
-}
-
 // The menu's own shortage panel: the coin video offer, and a button that closes it.
 GameObject* CreateShortagePanel(GameObject& canvas, MainMenuHandler& menu) {
-  PanelDef def = DefaultPanelDef();
-  def.name = "CoinShortagePanel";
-  def.rect = RectDef::At({0.5f, 0}, kPanelShown, {900, 0});
-  def.layout.ignoreLayout = true;
-  def.sprite = look::Sprite("panel");
-  def.border = RectOffset::All(72);
-  def.group.direction = GroupDef::Direction::Vertical;
-  def.group.padding = {56, 56, 56, 64};
-  def.group.spacing = 28;
-  def.group.childAlignment = TextAnchor::UpperCenter;
-  def.group.expandWidth = true;
-  def.group.fitHeight = ContentSizeFitter::FitMode::PreferredSize;
-  GameObject& panel = *CreatePanel(canvas, def)->gameObject();
+  GameObject& panel = *look::CreateCard(canvas, "CoinShortagePanel", kPanelShown, 900)->gameObject();
   panel.SetActive(false);
   look::CreateLabel(panel, "Title", L("ShortageTitle"), 60);
   look::CreateLabel(panel, "Message", L("ShortageMessage"), 46);
@@ -183,8 +161,8 @@ GameObject* CreateShortagePanel(GameObject& canvas, MainMenuHandler& menu) {
   close.label = L("Close");
   look::CreateIconButton(row, close)->onClick.Subscribe(&menu, [&menu] { menu.HideHeartShortageAlert(); });
   auto* player = panel.AddComponent<Animation>();
-  menu.showMenuPanel = PanelClip("ShowMenuPanel", kPanelHidden, kPanelShown, 0, 1);
-  menu.hideMenuPanel = PanelClip("HideMenuPanel", kPanelShown, kPanelHidden, 1, 0);
+  menu.showMenuPanel = look::SlideClip("ShowMenuPanel", kPanelHidden, kPanelShown, 0, 1);
+  menu.hideMenuPanel = look::SlideClip("HideMenuPanel", kPanelShown, kPanelHidden, 1, 0);
   player->AddClip(menu.showMenuPanel);
   player->AddClip(menu.hideMenuPanel);
   return &panel;

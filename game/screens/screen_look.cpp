@@ -122,7 +122,8 @@ Image* CreateBackground(GameObject& parent, std::string_view sprite) {
   return CreateImage(parent, bg);
 }
 
-DialogShell CreateDialogShell(GameObject& parent, const std::string& name, const std::string& title) {
+DialogShell CreateDialogShell(GameObject& parent, const std::string& name, const std::string& title,
+                              const ShellOptions& options) {
   DialogDef def = DefaultDialogDef();
   def.name = name;
   def.title = title;
@@ -131,13 +132,17 @@ DialogShell CreateDialogShell(GameObject& parent, const std::string& name, const
   def.color = Color::white();
   def.sprite = Sprite("panel");
   def.border = kPanelBorder;
-  def.padding = {64, 64, 72, 72};
+  def.padding = {64, 64, options.topPadding, 72};
   def.spacing = 40;
   def.titleFontSize = 64;
   def.titleColor = kInk;
   DialogShell shell;
   shell.dialog = CreateDialog(parent, def);
   AddLayoutOverride(*shell.dialog.title->gameObject(), {.preferredSize = {-1, 96}});
+  shell.player = shell.dialog.root->AddComponent<Animation>();
+  shell.player->AddClip(ShowClip());
+  shell.player->AddClip(HideClip());
+  if (!options.closeButton) return shell;
   IconButtonDef close;
   close.name = "Close";
   close.tone = Tone::Pink;
@@ -149,9 +154,6 @@ DialogShell CreateDialogShell(GameObject& parent, const std::string& name, const
   close.rect.pivot = {0.5f, 0.5f};
   close.layout.ignoreLayout = true;
   shell.close = CreateIconButton(*shell.dialog.panel->gameObject(), close);
-  shell.player = shell.dialog.root->AddComponent<Animation>();
-  shell.player->AddClip(ShowClip());
-  shell.player->AddClip(HideClip());
   return shell;
 }
 
@@ -168,6 +170,32 @@ AnimationClip HideClip() {
   clip.name = "Hide";
   clip.Track(AnimatedProperty::Scale, {{0, {1, 1, 1}}, {0.1f, {0.9f, 0.9f, 1}}}, "Panel");
   return clip;
+}
+
+AnimationClip SlideClip(const char* name, Vector2 from, Vector2 to, float alphaFrom, float alphaTo) {
+  AnimationClip clip;
+  clip.name = name;
+  clip.length = 0.3f;
+  clip.Track(AnimatedProperty::Position, {{0, {from.x, from.y, 0}}, {0.22f, {to.x, to.y + (to.y > from.y ? 24 : 0), 0}},
+                                          {0.3f, {to.x, to.y, 0}}});
+  clip.Track(AnimatedProperty::Opacity, {{0, {alphaFrom, 0, 0}}, {0.3f, {alphaTo, 0, 0}}});
+  return clip;
+}
+
+Image* CreateCard(GameObject& parent, const std::string& name, Vector2 position, float width) {
+  PanelDef def = DefaultPanelDef();
+  def.name = name;
+  def.rect = RectDef::At({0.5f, 0}, position, {width, 0});
+  def.layout.ignoreLayout = true;
+  def.sprite = Sprite("panel");
+  def.border = kPanelBorder;
+  def.group.direction = GroupDef::Direction::Vertical;
+  def.group.padding = {56, 56, 56, 64};
+  def.group.spacing = 28;
+  def.group.childAlignment = TextAnchor::UpperCenter;
+  def.group.expandWidth = true;
+  def.group.fitHeight = ContentSizeFitter::FitMode::PreferredSize;
+  return CreatePanel(parent, def);
 }
 
 }  // namespace nimbrel::look

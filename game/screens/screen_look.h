@@ -57,11 +57,24 @@ struct DialogShell {
   engine::Button* close = nullptr;
   engine::Animation* player = nullptr;
 };
-DialogShell CreateDialogShell(engine::GameObject& parent, const std::string& name, const std::string& title);
+struct ShellOptions {
+  bool closeButton = true;
+  float topPadding = 72;  // room above the title (for a badge over the card's edge)
+};
+DialogShell CreateDialogShell(engine::GameObject& parent, const std::string& name, const std::string& title,
+                              const ShellOptions& options = {});
 
 // The clips of every dialog: the card grows in with the shade fading up; the hide clip is a
 // quick settle (the dialog is switched off in the same step it starts).
 engine::AnimationClip ShowClip();
 engine::AnimationClip HideClip();
+
+// A card that slides from `from` to `to` (anchored positions) in 0.3 s with a small
+// overshoot, fading from `alphaFrom` to `alphaTo`: the panels that rise from the bottom.
+engine::AnimationClip SlideClip(const char* name, engine::Vector2 from, engine::Vector2 to, float alphaFrom, float alphaTo);
+
+// A cream card `width` wide at `position` above the bottom centre of `parent`, as tall as its
+// content: a column with the card's padding, items centred. Takes no layout of its parent.
+engine::Image* CreateCard(engine::GameObject& parent, const std::string& name, engine::Vector2 position, float width);
 
 }  // namespace nimbrel::look

@@ -67,4 +67,10 @@ const std::string& Localization::Get(std::string_view term) {
 
 void Localization::Reset() { Loaded().byLanguage.clear(); }
 
+std::string LF(std::string_view term, std::string_view value) {
+  std::string text = Localization::Get(term);
+  if (const size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
 }  // namespace nimbrel

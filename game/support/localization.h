@@ -21,5 +21,8 @@ class Localization {
 };
 
 inline const std::string& L(std::string_view term) { return Localization::Get(term); }
+// The text of `term` with its first "{}" replaced by `value`. The tables' texts are data,
+// not format strings, so the value goes in by hand.
+std::string LF(std::string_view term, std::string_view value);
 
 }  // namespace nimbrel

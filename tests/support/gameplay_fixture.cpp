@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/resources.h"
 #include "engine/render/render_system.h"
+#include "game/ads/test_ads.h"
 #include "game/levels/levels_resource.h"
 #include "game/replay/play_session.h"
 #include "game/replay/solution_sketch.h"
@@ -23,9 +24,12 @@ GameplayTest::GameplayTest() {
     if (std::filesystem::exists(real / folder)) std::filesystem::create_directory_symlink(real / folder, resources / folder);
   Resources::SetRoot(resources);
   GameManager::levelLoaded = 0;
+  // The end panel asks for an interstitial; one left open would take the next level's taps.
+  Tolva::Desktop::TestAds::SetMode(Tolva::Desktop::TestAdsMode::Quiet);
 }
 
 GameplayTest::~GameplayTest() {
+  Tolva::Desktop::TestAds::SetMode(Tolva::Desktop::TestAdsMode::Ready);
   Resources::SetRoot(std::filesystem::path(NIMBREL_SOURCE_DIR) / "Assets/_NimbrelGame/Resources");
 }
 

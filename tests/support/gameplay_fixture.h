@@ -2,7 +2,8 @@
 
 // A gameplay scene on the real engine, headless: the persistent stores, a camera, and the
 // level controller with the game's own templates, playing levels from a levels text that the
-// test writes. Pointer input is given in world units and turned into screen pixels.
+// test writes, under the test ads without interstitials. Pointer input is given in world
+// units and turned into screen pixels.
 
 #include <filesystem>
 #include <string>

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
@@ -84,6 +86,50 @@ TEST_F(ReplayTest, SolutionsGiveTheSameFinalStateInOneProcessAndInTwo) {
     EXPECT_EQ(runA.first, 0) << runA.second;
     EXPECT_EQ(HashFromTrace(runA.second), first) << "level " << level << " in another process";
     EXPECT_EQ(HashFromTrace(runB.second), first) << "level " << level << " in a third process";
+  }
+}
+
+// Frame numbers of the trace lines holding `text`.
+std::vector<int> FramesOf(const std::string& out, const std::string& text) {
+  std::vector<int> frames;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("frame ", 0) == 0 && line.find(text) != std::string::npos) frames.push_back(std::stoi(line.substr(6)));
+  return frames;
+}
+
+// A level's play runs on after its end to --seconds, or else to its last frame: the end panel
+// opens a second after the win, and the hash is still the one of the frame the level ended.
+TEST_F(ReplayTest, APlayRunsOnAfterTheEndAndTheEndPanelOpensASecondAfterTheWin) {
+  auto replay = Replay::Load(nimbrel::SolutionFile(1).string());
+  ASSERT_TRUE(replay) << replay.error();
+  const uint64_t hash = PlayFresh(*replay).hash;
+  struct Case {
+    const char* args;
+    bool panel;
+  };
+  const Case cases[] = {{"--seconds 10", true}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    auto [code, out] = RunProgram(std::string("--headless --autoplay 1 --trace ") + c.args, dir.path().string());
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(HashFromTrace(out), hash);
+    const std::vector<int> ended = FramesOf(out, "GameEnded isWin=true");
+    const std::vector<int> picture = FramesOf(out, "end picture written");
+    ASSERT_EQ(ended.size(), 1u) << out;
+    ASSERT_EQ(picture.size(), 1u) << out;
+    EXPECT_EQ(FramesOf(out, "bodies hash"), picture) << "taken in the frame the picture is written";
+    const std::vector<int> panel = FramesOf(out, "end panel: won");
+    if (!c.panel) {
+      EXPECT_TRUE(panel.empty()) << "the solution ends before the panel:\n" << out;
+      continue;
+    }
+    ASSERT_EQ(panel.size(), 1u) << out;
+    EXPECT_EQ(panel[0] - ended[0], 60) << "a second of frames at 60 a second";
+    const std::vector<int> ad = FramesOf(out, "ad InterstitialAd ShowAd()");
+    ASSERT_EQ(ad.size(), 1u) << out;
+    EXPECT_EQ(ad[0] - panel[0], 30) << "half a second after the panel";
   }
 }
 

@@ -1,8 +1,9 @@
 // Whole sessions: a recording from the first scene through the menus and dialogs, a level
 // and back, replayed headless to the same trace in one process and in the program.
 //
-// The recorded session in the test data was made by SessionTest.RecordTheSessionOfTheTestData
-// (run it with NIMBREL_RECORD_SESSION=1 to make it again after the screens change).
+// The recorded sessions in the test data were made by SessionTest.RecordTheSessionOfTheTestData
+// and RecordTheTwoLevelSessionOfTheTestData (run them with NIMBREL_RECORD_SESSION=1 to make
+// them again after the screens change).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -39,6 +41,8 @@ namespace {
 
 const std::filesystem::path kSession =
     std::filesystem::path(NIMBREL_SOURCE_DIR) / "tests/data/sessions/menu_level1_menu.json";
+const std::filesystem::path kTwoLevels =
+    std::filesystem::path(NIMBREL_SOURCE_DIR) / "tests/data/sessions/level1_next_level2.json";
 const std::string kResources = std::string(NIMBREL_SOURCE_DIR) + "/Assets/_NimbrelGame/Resources";
 
 std::pair<int, std::string> RunProgram(const std::string& args, const std::string& environment = "") {
@@ -108,32 +112,44 @@ TEST_F(SessionTest, ASessionFileKeepsWhereItStartsItsLanguageAndItsClock) {
   for (const Case& c : cases) EXPECT_EQ(static_cast<bool>(Replay::Parse(c.text)), c.parses) << c.name;
 }
 
-TEST_F(SessionTest, TheRecordedSessionReplaysToTheSameTraceHereAndInTheProgram) {
-  auto session = Replay::Load(kSession.string());
-  ASSERT_TRUE(session) << session.error();
-  ASSERT_EQ(session->start, Replay::Start::FirstScene);
-  PlayResult result;
-  const std::string first = TraceOf(*session, &result);
-  EXPECT_EQ(result.outcome, PlayResult::Outcome::Won);
-  EXPECT_EQ(result.frames, static_cast<int64_t>(session->frames.size())) << "to its last frame";
-  EXPECT_EQ(TraceOf(*session), first) << "again in the same process";
-
-  auto [code, out] = RunProgram("--headless --replay " + kSession.string() + " --trace");
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_EQ(out.substr(0, out.rfind("session:")), first) << "in the program";
-
-  // What the session went through, in order.
-  const char* steps[] = {
-      "scene load: MainScene", "scene shown: MainScene", "dialog shown: Setting", "dialog hidden: Setting",
-      "SDK Exit()",            "SDK event OnExitCancel",             "scene load: LevelScene", "scene shown: LevelScene",
-      "scene load: GameScene", "scene shown: GameScene",
-      "toast \"Press again to exit\"", "GameEnded isWin=true", "coins: 110",   "scene load: MainScene",
-      "scene shown: MainScene",
+TEST_F(SessionTest, TheRecordedSessionsReplayToTheSameTraceHereAndInTheProgram) {
+  struct Case {
+    std::filesystem::path file;
+    std::vector<const char*> steps;  // what the session goes through, in order
   };
-  size_t at = 0;
-  for (const char* step : steps) {
-    at = first.find(step, at);
-    ASSERT_NE(at, std::string::npos) << "no \"" << step << "\" after the steps before it:\n" << first;
+  const Case cases[] = {
+      {kSession,
+       {"scene load: MainScene", "scene shown: MainScene", "dialog shown: Setting", "dialog hidden: Setting",
+        "SDK Exit()", "SDK event OnExitCancel", "scene load: LevelScene", "scene shown: LevelScene",
+        "scene load: GameScene", "scene shown: GameScene", "toast \"Press again to exit\"", "GameEnded isWin=true", "coins: 110", "dialog shown: GameEnd",
+        "end panel: won", "scene load: MainScene", "scene shown: MainScene"}},
+      {kTwoLevels,
+       {"scene load: LevelScene", "scene shown: LevelScene", "scene load: GameScene", "scene shown: GameScene",
+        "GameEnded isWin=true isFirstWin=true", "coins: 110",
+        "screen captured: 1080 x 1920, new texture", "end panel: won", "scene load: GameScene (single",
+        "scene shown: GameScene", "hearts: 2", "hint shown, with its notice", "GameEnded isWin=true isFirstWin=true",
+        "coins: 120", "screen captured: 1080 x 1920, same texture", "end panel: won"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    auto session = Replay::Load(c.file.string());
+    ASSERT_TRUE(session) << session.error();
+    ASSERT_EQ(session->start, Replay::Start::FirstScene);
+    PlayResult result;
+    const std::string first = TraceOf(*session, &result);
+    EXPECT_EQ(result.outcome, PlayResult::Outcome::Won);
+    EXPECT_EQ(result.frames, static_cast<int64_t>(session->frames.size())) << "to its last frame";
+    EXPECT_EQ(TraceOf(*session), first) << "again in the same process";
+
+    auto [code, out] = RunProgram("--headless --replay " + c.file.string() + " --trace");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.substr(0, out.rfind("session:")), first) << "in the program";
+
+    size_t at = 0;
+    for (const char* step : c.steps) {
+      at = first.find(step, at);
+      ASSERT_NE(at, std::string::npos) << "no \"" << step << "\" after the steps before it:\n" << first;
+    }
   }
 }
 
@@ -170,89 +186,145 @@ TEST_F(SessionTest, TheWindowRecordsASessionFromTheFirstFrameOnAFreshFolder) {
 }
 
 // Drives the real screens with taps on named controls and records what the input system
-// saw, as the window's recorder does.
+// saw, as the window's recorder does, from the first scene on a fresh folder, in English,
+// under the quiet test ads (the banner and the videos, no interstitial over the screens).
+class SessionRecording {
+ public:
+  SessionRecording(const std::filesystem::path& dataFolder) {
+    engine::Application::SetDataFolder(dataFolder);
+    session.start = Replay::Start::FirstScene;
+    session.gameVersion = "0.1.0";
+    session.language = "en";
+    session.wallClockStart = 1'767'268'800'000;  // 2026-01-01 12:00 UTC
+    session.ads = Tolva::Desktop::TestAdsMode::Quiet;
+    Tolva::Desktop::TestAds::SetMode(session.ads);
+    engine::Application::SetLanguage("en");
+    const auto start = engine::WallClock::TimePoint(std::chrono::milliseconds(session.wallClockStart));
+    engine::WallClock::Set([start] {
+      return start + std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(
+                         std::chrono::duration<double>(engine::Time::timeAsDouble()));
+    });
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->AddSystem(engine::RenderSystem::CreateHeadless());
+    RegisterGameScenes();
+    engine_->AddSystem(std::make_unique<ReplayRecorder>(session));
+    input_ = engine_->GetOrAddSystem<engine::InputSystem>();
+    engine::SceneManager::LoadScene(kFirstScene);
+  }
+  ~SessionRecording() {
+    engine_.reset();
+    engine::WallClock::Set({});
+    engine::Application::SetLanguage("");
+    Tolva::Desktop::TestAds::SetMode(Tolva::Desktop::TestAdsMode::Ready);
+  }
+
+  void Run(int frames) {
+    script_.resize(script_.size() + frames, {false, script_.empty() ? engine::Vector2{540, 960} : script_.back().position});
+  }
+  void Back() { script_.push_back({false, script_.back().position, true}); }
+  void Flush() {
+    input_->SetSource(std::make_unique<engine::ScriptedInput>(script_));
+    for (size_t i = 0; i < script_.size(); ++i) engine_->RunFrame(session.dt);
+    script_.clear();
+  }
+  // Plays what is scripted, then a tap on the middle of the active control of that name.
+  void Tap(const char* name) {
+    Flush();
+    engine::GameObject* target = engine::Find(name);
+    ASSERT_NE(target, nullptr) << name;
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Vector2 at = engine::RectTransform::Of(*target).worldRect().center();
+    script_.push_back({true, at});
+    script_.push_back({true, at});
+    script_.push_back({false, at});
+  }
+  // Plays what is scripted and idles until `done`, a frame at a time.
+  void RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
+    Flush();
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      Run(1);
+      Flush();
+    }
+    ASSERT_TRUE(done());
+  }
+  // Play, then level 1 through the level selection.
+  void PlayLevelOne() {
+    Tap("Play");
+    Run(40);
+    Tap("LevelPack");  // pack 1, then its level 1
+    Run(10);
+    Tap("Level1");
+  }
+  // The level's recorded solution, as a player draws it.
+  void DrawSolution(int level) {
+    auto solution = Replay::Load(SolutionFile(level).string());
+    ASSERT_TRUE(solution) << solution.error();
+    for (const ReplayFrame& f : solution->frames)
+      script_.push_back({(f.flags & (ReplayFrame::kPressed | ReplayFrame::kHeld)) != 0, f.position});
+  }
+  void Save(const std::filesystem::path& file) {
+    Flush();
+    ASSERT_TRUE(session.Save(file.string()));
+  }
+
+  Replay session;
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  engine::InputSystem* input_ = nullptr;
+  std::vector<engine::PointerFrame> script_;
+};
+
+bool ShownAndSettled(const char* scene) {
+  engine::GameObject* loading = UIManager::Instance ? UIManager::Instance->loading.Get() : nullptr;
+  return engine::SceneManager::GetActiveScene().name == scene && !(loading && loading->activeInHierarchy());
+}
+
 TEST_F(SessionTest, RecordTheSessionOfTheTestData) {
   if (!std::getenv("NIMBREL_RECORD_SESSION")) GTEST_SKIP() << "set NIMBREL_RECORD_SESSION=1 to record it again";
   TempDir dir;
-  engine::Application::SetDataFolder(dir.path());
-  Replay session;
-  session.start = Replay::Start::FirstScene;
-  session.gameVersion = "0.1.0";
-  session.language = "en";
-  session.wallClockStart = 1'767'268'800'000;  // 2026-01-01 12:00 UTC
-  // The banner and the videos, but no interstitial over the screens.
-  session.ads = Tolva::Desktop::TestAdsMode::Quiet;
-  Tolva::Desktop::TestAds::SetMode(session.ads);
-  engine::Application::SetLanguage("en");
-  const auto start = engine::WallClock::TimePoint(std::chrono::milliseconds(session.wallClockStart));
-  engine::WallClock::Set([start] {
-    return start + std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(
-                       std::chrono::duration<double>(engine::Time::timeAsDouble()));
-  });
-  {
-    engine::Engine e;
-    e.AddSystem(engine::RenderSystem::CreateHeadless());
-    RegisterGameScenes();
-    e.AddSystem(std::make_unique<ReplayRecorder>(session));
-    auto* input = e.GetOrAddSystem<engine::InputSystem>();
-    std::vector<engine::PointerFrame> script;
-    auto run = [&](int frames) {
-      script.resize(script.size() + frames, {false, script.empty() ? engine::Vector2{540, 960} : script.back().position});
-    };
-    auto flush = [&] {
-      input->SetSource(std::make_unique<engine::ScriptedInput>(script));
-      for (size_t i = 0; i < script.size(); ++i) e.RunFrame(session.dt);
-      script.clear();
-    };
-    auto tap = [&](const char* name) {
-      engine::GameObject* target = engine::Find(name);
-      ASSERT_NE(target, nullptr) << name;
-      engine::Canvas::ForceUpdateCanvases();
-      const engine::Vector2 at = engine::RectTransform::Of(*target).worldRect().center();
-      script.push_back({true, at});
-      script.push_back({true, at});
-      script.push_back({false, at});
-    };
-    engine::SceneManager::LoadScene(kFirstScene);
-    run(90);  // the splash and the overlay
-    flush();
-    tap("SettingsButton");
-    run(30);
-    flush();
-    tap("Close");
-    run(20);
-    script.push_back({false, script.back().position, true});  // the menu's back key: the exit question
-    run(30);
-    flush();
-    tap("No");
-    run(20);
-    flush();
-    tap("Play");
-    run(40);
-    flush();
-    tap("LevelPack");  // pack 1, then its level 1
-    run(10);
-    flush();
-    tap("Level1");
-    run(30);
-    script.push_back({false, script.back().position, true});  // the game's back key: the message
-    run(10);
-    flush();
-    // Level 1's recorded solution, as a player draws it.
-    auto solution = Replay::Load(SolutionFile(1).string());
-    ASSERT_TRUE(solution) << solution.error();
-    for (const ReplayFrame& f : solution->frames)
-      script.push_back({(f.flags & (ReplayFrame::kPressed | ReplayFrame::kHeld)) != 0, f.position});
-    run(240);  // the win and its reward
-    flush();
-    tap("Home");
-    run(40);
-    flush();
-  }
-  engine::WallClock::Set({});
-  engine::Application::SetLanguage("");
-  Tolva::Desktop::TestAds::SetMode(Tolva::Desktop::TestAdsMode::Ready);
-  ASSERT_TRUE(session.Save(kSession.string()));
+  SessionRecording r(dir.path());
+  r.Run(90);  // the splash and the overlay
+  r.Tap("SettingsButton");
+  r.Run(30);
+  r.Tap("Close");
+  r.Run(20);
+  r.Back();  // the menu's back key: the exit question
+  r.Run(30);
+  r.Tap("No");
+  r.Run(20);
+  r.PlayLevelOne();
+  r.Run(30);
+  r.Back();  // the game's back key: the message
+  r.Run(10);
+  r.DrawSolution(1);
+  r.Run(240);  // the win, its reward and the end panel
+  r.Tap("HomeButton");
+  r.Run(40);
+  r.Save(kSession);
+}
+
+TEST_F(SessionTest, RecordTheTwoLevelSessionOfTheTestData) {
+  if (!std::getenv("NIMBREL_RECORD_SESSION")) GTEST_SKIP() << "set NIMBREL_RECORD_SESSION=1 to record it again";
+  TempDir dir;
+  SessionRecording r(dir.path());
+  r.Run(90);
+  r.PlayLevelOne();
+  r.RunUntil([] { return ShownAndSettled(kGameScene); });
+  r.DrawSolution(1);
+  r.RunUntil([] { return engine::Find("NextButton") != nullptr; });
+  r.Run(20);
+  r.Tap("NextButton");
+  r.Run(2);
+  r.RunUntil([] { return ShownAndSettled(kGameScene) && engine::Find("HintButton"); });
+  // Level 2 with its hint: the notice of a fresh installation, closed, then the drawing.
+  r.Tap("HintButton");
+  r.Run(30);
+  r.Tap("HintAlertOK");
+  r.Run(30);
+  r.DrawSolution(2);
+  r.Run(120);  // the win and the end panel
+  r.Save(kTwoLevels);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(MainMenuTest, PlayLeadsThroughTheLevelSelectionToALevelAndHomeBack) {
   Frame();
   EXPECT_FALSE(SceneManager::GetSceneByName(kLevelScene));
 
-  // The way back: the menu button of the gameplay screen.
+  // The way back: the home button on the gameplay screen's top bar.
   Tap("Home");
   ASSERT_TRUE(RunUntil([] { return ActiveScene() == kMainScene && !LoadingShown(); }, 0.5));
   Frame();
