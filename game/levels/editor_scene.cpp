@@ -18,6 +18,7 @@
 #include "game/levels/level_editor.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/obstacle_manager.h"
+#include "game/scenes/scenes.h"
 #include "game/support/sound_manager.h"
 
 namespace nimbrel {
@@ -89,20 +90,7 @@ class PaletteArtist : public Behaviour {
 };
 
 GameManager* MakeController(bool playing) {
-  GameObject* controller = GameObject::Create("GameManager");
-  auto* catalogue = controller->AddComponent<ObstacleManager>();
-  catalogue->obstacles = content::ObstacleCatalogue();
-  auto* gm = controller->AddComponent<GameManager>();
-  gm->obstacleManager = catalogue;
-  gm->mode = Mode::LevelEditorMode;
-  auto pair = content::DefaultBallPair();
-  gm->blueBallTemplate = pair[0];
-  gm->pinkBallTemplate = pair[1];
-  gm->lineColor = content::DefaultLineColor();
-  gm->lineMaterial = content::LineMaterial();
-  gm->hintTemplate = content::HintTemplate();
-  gm->explores = content::LossEffect();
-  gm->winning = content::WinEffect();
+  GameManager* gm = CreateGameController(Mode::LevelEditorMode);
   // Asleep while the layout is edited: a press there is an edit, not a stroke.
   gm->SetEnabled(playing);
   return gm;
@@ -128,17 +116,7 @@ GameObject& AddRow(GameObject& parent, float height, float spacing = 10) {
 }
 
 void BuildEditorScene(Scene&) {
-  GameObject* camObject = GameObject::Create("Main Camera");
-  camObject->tag = "MainCamera";
-  camObject->transform.SetPosition({0, 0, -10});
-  auto* cam = camObject->AddComponent<Camera>();
-  cam->orthographicSize = 5;
-  cam->backgroundColor = kField;
-
-  GameObject* background = GameObject::Create("Background");
-  auto* bg = background->AddComponent<SpriteRenderer>();
-  bg->sprite = Textures::LoadSprite("Sprites/background", 1920.0f / 10.0f);
-  bg->sortingOrder = -100;
+  CreateFieldView();
 
   // The win and loss sounds of a try.
   GameObject* sound = GameObject::Create("SoundManager");

@@ -102,6 +102,13 @@ void BuildBoot(Scene&) {
 void BuildMainScene(Scene&) { CreateMainMenu(); }
 
 void BuildGameScene(Scene&) {
+  CreateFieldView();
+  CreateGameplayScreen(*CreateGameController(Mode::GameplayMode));
+}
+
+}  // namespace
+
+void CreateFieldView() {
   GameObject* camObject = GameObject::Create("Main Camera");
   camObject->tag = "MainCamera";
   camObject->transform.SetPosition({0, 0, -10});
@@ -113,13 +120,15 @@ void BuildGameScene(Scene&) {
   auto* bg = background->AddComponent<SpriteRenderer>();
   bg->sprite = Textures::LoadSprite("Sprites/background", 1920.0f / 10.0f);
   bg->sortingOrder = -100;
+}
 
+GameManager* CreateGameController(Mode mode) {
   GameObject* controller = GameObject::Create("GameManager");
   auto* catalogue = controller->AddComponent<ObstacleManager>();
   catalogue->obstacles = content::ObstacleCatalogue();
   auto* gm = controller->AddComponent<GameManager>();
   gm->obstacleManager = catalogue;
-  gm->mode = Mode::GameplayMode;
+  gm->mode = mode;
   auto pair = content::DefaultBallPair();
   gm->blueBallTemplate = pair[0];
   gm->pinkBallTemplate = pair[1];
@@ -128,11 +137,8 @@ void BuildGameScene(Scene&) {
   gm->hintTemplate = content::HintTemplate();
   gm->explores = content::LossEffect();
   gm->winning = content::WinEffect();
-
-  CreateGameplayScreen(*gm);
+  return gm;
 }
-
-}  // namespace
 
 void RegisterGameScenes() {
   SceneManager::RegisterScene(kFirstScene, BuildBoot);
