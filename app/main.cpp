@@ -268,8 +268,13 @@ int main(int argc, char** argv) {
   if (editor || bake) {
     // The project folder holds Assets/_NimbrelGame/Resources; the editor writes there.
     nimbrel::LevelManager::projectFolder = engine::Resources::root().parent_path().parent_path().parent_path();
+    // The checks run this same program, found as it was started (a link to it finds the
+    // resources beside the link); started through PATH, it is the running file itself.
     std::error_code ec;
-    nimbrel::LevelEditor::checkProgram = std::filesystem::absolute(argv[0], ec);
+    const std::string self = argv[0];
+    nimbrel::LevelEditor::checkProgram = self.find('/') == std::string::npos
+                                             ? std::filesystem::read_symlink("/proc/self/exe", ec)
+                                             : std::filesystem::absolute(self, ec);
   }
   if (bake) {
     engine::AudioDevice::UseSilentDriver();
