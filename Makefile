@@ -25,11 +25,20 @@ build-test:
 test: build-test
 	ctest --preset test -j $(JOBS)
 
+# The window's benchmarks need a display: they run under xvfb-run, on Mesa's software GL
+# held to one thread, and are skipped with one line when xvfb-run is not installed.
+# ARGS (say --benchmark_filter=BM_LevelFrame) go to both runs.
+WINDOW_BENCH := BM_LevelFrame/|BM_RenderFrame/1/
+
 bench:
 	@scripts/install-deps --bench
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
-	./build/bench/bench/nimbrel_bench $(ARGS)
+	./build/bench/bench/nimbrel_bench --benchmark_filter='-$(WINDOW_BENCH)' $(ARGS)
+	@if command -v xvfb-run >/dev/null 2>&1; then \
+	  LP_NUM_THREADS=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' \
+	    ./build/bench/bench/nimbrel_bench --benchmark_filter='$(WINDOW_BENCH)' $(ARGS); \
+	else echo "bench: xvfb-run is not installed; the window benchmarks ($(WINDOW_BENCH)) are skipped"; fi
 
 clean:
 	rm -rf build

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "Run with no display and no sound, frame by frame");
   app.add_option("--frames", frames, "Frames to run (headless: 600 by default; windowed: until closed)")
       ->check(AtLeast("--frames", 0));
-  app.add_option("--screenshot", screenshot, "Write the last frame as a 1080 x 1920 PNG");
+  app.add_option("--screenshot", screenshot, "Write the last frame as a PNG (1080 x 1920 headless; in a window, at the window's size)");
   app.add_option("--scene", scene, "Scene to start in");
   app.add_option("--level", level, "Start straight in this level")->check(AtLeast("--level", 1));
   app.add_flag("--editor", editor, "Open the level editor (\"EditorScene\") on the levels file beside the resources");

@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "bench/frame_times.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -16,6 +18,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
+#include "game/replay/replay_input.h"
 #include "game/replay/solution_sketch.h"
 #include "game/scenes/scenes.h"
 
@@ -178,8 +181,10 @@ void BM_HeldStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_HeldStroke)->Arg(4000)->Arg(16000)->Arg(64000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A whole autoplay of level 12, headless, as game seconds simulated per wall second.
-void BM_AutoplayLevel12(benchmark::State& state) {
+// A whole autoplay of level 12, headless and undrawn, as game seconds simulated per wall
+// second: a batch figure (each play makes its engine, builds the level and writes its end
+// picture), not the cost of a frame; BM_PlayFrameLevel12 is that.
+void BM_AutoplayLevel12Batch(benchmark::State& state) {
   Setup();
   auto replay = Replay::Load(SolutionFile(12).string());
   if (!replay) {
@@ -194,6 +199,52 @@ void BM_AutoplayLevel12(benchmark::State& state) {
   }
   state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AutoplayLevel12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayLevel12Batch)->Unit(benchmark::kMillisecond);
+
+// A frame of play: level 12's recorded solution played frame by frame on the headless
+// screen, drawn as a player would see it, each frame timed alone (the median, p99 and
+// worst). Set-up, the level's load and the frames after its end are not counted; a play
+// that ends starts again.
+void BM_PlayFrameLevel12(benchmark::State& state) {
+  Setup();
+  auto replay = Replay::Load(SolutionFile(12).string());
+  if (!replay) {
+    state.SkipWithError(replay.error().c_str());
+    return;
+  }
+  Engine e;
+  e.AddSystem(RenderSystem::CreateHeadless());
+  RegisterGameScenes();
+  GameManager* gm = nullptr;
+  auto start = [&] {
+    StartPlay(replay->level);
+    e.RunFrame(replay->dt);
+    e.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<ReplayInput>(replay->frames));
+    gm = FindObjectOfType<GameManager>();
+  };
+  start();
+  if (!gm) {
+    state.SkipWithError("level 12 did not load");
+    return;
+  }
+  bench::FrameTimes times;
+  int plays = 1;
+  for (auto _ : state) {
+    const GameState s = gm->gameState();
+    if (s == GameState::PreGameOver || s == GameState::GameOver) {
+      state.PauseTiming();
+      start();
+      ++plays;
+      state.ResumeTiming();
+    }
+    times.Begin();
+    e.RunFrame(replay->dt);
+    times.End();
+  }
+  times.Report(state);
+  state.counters["plays"] = plays;
+  state.SetLabel("level 12's solution, headless 1080 x 1920 screen drawn");
+}
+BENCHMARK(BM_PlayFrameLevel12)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,19 @@
-// One rendered frame in the software renderer: 200 sprites and 100 lines of 50 points on the
-// 1080 × 1920 screen, with the lines' glow off and on (the game's strokes glow).
+// One rendered frame as the game draws one: an opaque full-screen background, 200 sprites and
+// 100 lines of 50 points, with the lines' glow off and on (the game's strokes glow), then
+// presented. Headless it is the software renderer's 1080 × 1920 screen; in the window
+// (range(0) = 1) the screen is drawn at the window's 540 × 960 and presented, which needs a
+// display (`make bench` gives it one with xvfb-run; without one it skips). CPU time is the
+// process's, so a GL rasteriser's own threads count.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_system.h"
@@ -26,16 +33,50 @@ TexturePtr Disc(int size) {
   return tex;
 }
 
+// The level background's size and kind: opaque, a soft vertical gradient.
+TexturePtr Background() {
+  constexpr int kW = RenderSystem::kScreenWidth, kH = RenderSystem::kScreenHeight;
+  auto tex = std::make_shared<Texture2D>(kW, kH);
+  std::vector<uint8_t> rgba(static_cast<size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * kW + x) * 4];
+      p[0] = static_cast<uint8_t>(240 - y / 64);
+      p[1] = static_cast<uint8_t>(230 - y / 80);
+      p[2] = static_cast<uint8_t>(214 - y / 96);
+      p[3] = 255;
+    }
+  tex->SetPixels32(rgba);
+  tex->Apply();
+  return tex;
+}
+
 void BM_RenderFrame(benchmark::State& state) {
   Debug::SetStderrLevel(LogLevel::Error);
-  const bool glow = state.range(0) != 0;
-  const int sprites = static_cast<int>(state.range(1)), lines = static_cast<int>(state.range(2));
+  const bool window = state.range(0) != 0;
+  const bool glow = state.range(1) != 0;
+  const int sprites = static_cast<int>(state.range(2)), lines = static_cast<int>(state.range(3));
   Engine engine;
-  engine.AddSystem(RenderSystem::CreateHeadless());
+  if (window) {
+    WindowOptions options;
+    options.title = "Nimbrel render frame";
+    if (!OpenWindow(engine, options)) {
+      state.SkipWithError("no display to open a window on (run it under xvfb-run)");
+      return;
+    }
+  } else {
+    engine.AddSystem(RenderSystem::CreateHeadless());
+  }
   GameObject* camObj = GameObject::Create("Main Camera");
   camObj->tag = "MainCamera";
   camObj->transform.SetLocalPosition({0, 0, -10});
-  camObj->AddComponent<Camera>();
+  camObj->AddComponent<Camera>()->orthographicSize = 5;
+
+  GameObject* bg = GameObject::Create("Background");
+  auto* bgRenderer = bg->AddComponent<SpriteRenderer>();
+  bgRenderer->sprite = Sprite::Create(Background(), {0, 0, RenderSystem::kScreenWidth, RenderSystem::kScreenHeight},
+                                      {0.5f, 0.5f}, RenderSystem::kScreenHeight / 10.0f);
+  bgRenderer->sortingOrder = -100;
 
   // Ball-sized sprites (0.5 units, 96 pixels across) over the whole screen.
   SpritePtr ball = Sprite::Create(Disc(96), {0, 0, 96, 96}, {0.5f, 0.5f}, 192);
@@ -62,18 +103,22 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   engine.RunFrame(1.0f / 60.0f);  // starts everything, uploads the texture
   for (auto _ : state) engine.RunFrame(1.0f / 60.0f);
-  state.SetLabel(std::to_string(sprites) + " sprites, " + std::to_string(lines) + " lines of 50 points, glow " +
-                 (glow ? "on" : "off"));
+  state.SetLabel(std::string(window ? "540 x 960 window, " : "headless 1080 x 1920, ") + "background, " +
+                 std::to_string(sprites) + " sprites, " + std::to_string(lines) + " lines of 50 points, glow " +
+                 (glow ? "on" : "off") + ", presented");
 }
-// {glow, sprites, lines}: the whole frame, then its parts.
+// {window, glow, sprites, lines}: the whole frame, then its parts; the background is in all.
 BENCHMARK(BM_RenderFrame)
-    ->Args({0, 200, 100})
-    ->Args({1, 200, 100})
-    ->Args({0, 200, 0})
-    ->Args({0, 0, 100})
-    ->Args({1, 0, 100})
-    ->Args({1, 0, 1})
-    ->Args({0, 0, 0})
+    ->ArgsProduct({{0, 1}, {0}, {200}, {100}})
+    ->Args({0, 1, 200, 100})
+    ->Args({1, 1, 200, 100})
+    ->Args({0, 0, 200, 0})
+    ->Args({0, 0, 0, 100})
+    ->Args({0, 1, 0, 100})
+    ->Args({0, 1, 0, 1})
+    ->Args({0, 0, 0, 0})
+    ->Args({1, 0, 0, 0})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_level.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -58,23 +59,11 @@ using namespace nimbrel;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-const std::string kSource = NIMBREL_BENCH_SOURCE_DIR;
-constexpr int kLevel = 7;
+constexpr int kLevel = nimbrel::bench::kBenchLevel;
 constexpr float kDt = 1.0f / 60.0f;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// A resources root that is the game's own except for the levels, which are the bench copy.
-fs::path BenchResources() {
-  const fs::path game = kSource + "/Assets/_NimbrelGame/Resources";
-  const fs::path root = fs::temp_directory_path() / "nimbrel-stress" / "Resources";
-  fs::remove_all(root);
-  fs::create_directories(root / "Json");
-  for (const auto& entry : fs::directory_iterator(game))
-    if (entry.path().filename() != "Json") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-  fs::copy_file(kSource + "/bench/data/level07.json", root / "Json/LevelsData.json");
-  return root;
-}
 
 // One stroke: `wait` idle frames, a press, then one held frame per point, then a release.
 struct StressStroke {
@@ -382,7 +371,7 @@ PlayRun RunPlay(const StressPlay& play, const char* pictures) {
 void BM_StrokeStress(benchmark::State& state) {
   Debug::SetStderrLevel(LogLevel::Error);
   AudioDevice::UseSilentDriver();
-  Resources::SetRoot(BenchResources());
+  Resources::SetRoot(nimbrel::bench::BenchResources());
   LevelsResource::Invalidate();
   Application::SetDataFolder(fs::temp_directory_path() / "nimbrel-stress" / "data");
   const StressPlay& play = Plays()[static_cast<size_t>(state.range(0))];

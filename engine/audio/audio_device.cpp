@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/audio/detail/audio_backend.h"
 #include "engine/core/log.h"
@@ -24,6 +27,34 @@ std::string driver;
 int deviceFrequency = 0;
 std::array<uint64_t, AudioDevice::kChannels> channelTickets{};
 uint64_t nextTicket = 1;
+
+// tools/make_sounds writes every clip at this rate. The mixer runs at it too, so a clip
+// loads without resampling (SDL would resample one of another rate, once, as it loads);
+// SDL converts the mixed stream to whatever the card wants as it plays.
+constexpr int kClipRate = 22050;
+
+// Whether this machine has anything to play sound on: a sound server's socket or an ALSA
+// playback device. Without one, SDL's ALSA driver starts but cannot open a device, and
+// backing out of it costs a tenth of a second; the silent driver is then the right one
+// from the start. Elsewhere than on a Linux desktop the platform's own driver is trusted.
+bool SoundHardwarePresent() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const fs::path dir = runtime;
+    if (fs::exists(dir / "pulse/native", ec) || fs::exists(dir / "pipewire-0", ec)) return true;
+  }
+  for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
 
 #if NIMBREL_HAVE_ALSA
 // ALSA prints its errors straight to stderr, several for a machine without a sound card;
@@ -47,7 +78,8 @@ void RouteDriverErrorsToTheLog() {
 
 bool TryOpen() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // No changes allowed: the mixer keeps the clips' rate whatever the device runs at.
+  if (Mix_OpenAudioDevice(kClipRate, AUDIO_S16SYS, 2, 512, nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -67,6 +99,13 @@ bool Valid(AudioDevice::Voice v) {
 bool AudioDevice::Open() {
   if (state != DeviceState::Untried) return state == DeviceState::Open;
   RouteDriverErrorsToTheLog();
+  // A driver named by the environment (SDL_AUDIODRIVER) or by UseSilentDriver is tried as it
+  // is; otherwise a machine with nothing to play on gets the silent driver at once.
+  const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  if ((!asked || !*asked) && !SoundHardwarePresent()) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    Debug::LogWarning("Sound is off: no sound device (no sound server nor playback device found)");
+  }
   if (!TryOpen()) {
     std::string firstError = SDL_GetError();
     // The environment's choice would win over a normal hint; the fallback must not lose.

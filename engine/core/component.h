@@ -36,6 +36,19 @@ enum : uint8_t {
 };
 }
 
+// The per-frame hooks a component's class overrides, as a mask of FrameHooks bits, worked
+// out the same way: each frame pass visits only the components that have something to run
+// (a held stroke leaves tens of thousands of segment colliders that have none).
+namespace FrameHooks {
+enum : uint8_t {
+  Start = 1,
+  FixedUpdate = 2,
+  Update = 4,
+  LateUpdate = 8,
+  All = 15,
+};
+}
+
 class Component : public Object {
  public:
   ~Component() override;
@@ -91,7 +104,10 @@ class Component : public Object {
   friend class ComponentRegistry;
   GameObject* gameObject_ = nullptr;  // the owner; it outlives its components
   int registryIndex_ = -1;
+  // Its slot in each of the registry's frame passes, -1 where it takes no part.
+  int passIndex_[4] = {-1, -1, -1, -1};
   uint8_t contactHooks_ = ContactHooks::All;
+  uint8_t frameHooks_ = FrameHooks::All;
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
@@ -149,6 +165,22 @@ template <typename T> constexpr uint8_t ContactHooksOf() {
     check(std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D&)>,
           ContactHooks::TriggerExit);
   else m |= ContactHooks::TriggerExit;
+  return m;
+}
+
+template <typename T> constexpr uint8_t FrameHooksOf() {
+  using Hook = void (Component::*)();
+  uint8_t m = 0;
+  if constexpr (requires { &T::Start; }) m |= std::is_same_v<decltype(&T::Start), Hook> ? 0 : FrameHooks::Start;
+  else m |= FrameHooks::Start;
+  if constexpr (requires { &T::FixedUpdate; })
+    m |= std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0 : FrameHooks::FixedUpdate;
+  else m |= FrameHooks::FixedUpdate;
+  if constexpr (requires { &T::Update; }) m |= std::is_same_v<decltype(&T::Update), Hook> ? 0 : FrameHooks::Update;
+  else m |= FrameHooks::Update;
+  if constexpr (requires { &T::LateUpdate; })
+    m |= std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0 : FrameHooks::LateUpdate;
+  else m |= FrameHooks::LateUpdate;
   return m;
 }
 }  // namespace detail

@@ -7,9 +7,28 @@
 
 namespace engine {
 
+namespace {
+constexpr uint8_t kPassHooks[] = {FrameHooks::All, FrameHooks::FixedUpdate, FrameHooks::Update,
+                                  FrameHooks::LateUpdate};
+}  // namespace
+
 void ComponentRegistry::Add(Component& c) {
   c.registryIndex_ = static_cast<int>(components_.size());
   components_.push_back(&c);
+  // A component with no frame hook at all has nothing to start: Start is one of them.
+  for (int p = 0; p < kPasses; ++p)
+    if (c.frameHooks_ & kPassHooks[p]) {
+      c.passIndex_[p] = static_cast<int>(passes_[p].slots.size());
+      passes_[p].slots.push_back(&c);
+    }
+}
+
+void ComponentRegistry::Leave(Component& c, Pass pass) {
+  int& slot = c.passIndex_[pass];
+  if (slot < 0) return;
+  passes_[pass].slots[static_cast<size_t>(slot)] = nullptr;
+  passes_[pass].holes = true;
+  slot = -1;
 }
 
 void ComponentRegistry::Remove(Component& c) {
@@ -17,37 +36,47 @@ void ComponentRegistry::Remove(Component& c) {
   components_[c.registryIndex_] = nullptr;
   c.registryIndex_ = -1;
   holes_ = true;
+  for (int p = 0; p < kPasses; ++p) Leave(c, static_cast<Pass>(p));
 }
 
 void ComponentRegistry::Compact() {
-  if (!holes_) return;
-  std::erase(components_, nullptr);
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
-  holes_ = false;
+  if (holes_) {
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
+    holes_ = false;
+  }
+  for (int p = 0; p < kPasses; ++p) {
+    PassList& list = passes_[p];
+    if (!list.holes) continue;
+    std::erase(list.slots, nullptr);
+    for (size_t i = 0; i < list.slots.size(); ++i) list.slots[i]->passIndex_[p] = static_cast<int>(i);
+    list.holes = false;
+  }
 }
 
 void ComponentRegistry::RunStarts() {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  std::vector<Component*>& pending = passes_[kStart].slots;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    Component* c = pending[i];
     if (c && !c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
+      Leave(*c, kStart);
       c->Start();
     }
   }
 }
 
 // Components added during a pass wait for the next one.
-// The hook is called by name rather than through a member pointer so that the compiler can
-// pass over the many components that keep Component's empty one without an indirect call.
-template <typename Hook> void ComponentRegistry::RunHook(Hook hook) {
-  const size_t n = components_.size();
+template <typename Hook> void ComponentRegistry::RunHook(Pass pass, Hook hook) {
+  const std::vector<Component*>& list = passes_[pass].slots;
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) hook(*c);
+    if (Component* c = list[i]; c && c->started_ && c->isActiveAndEnabled()) hook(*c);
 }
 
-void ComponentRegistry::RunFixedUpdate() { RunHook([](Component& c) { c.FixedUpdate(); }); }
-void ComponentRegistry::RunUpdate() { RunHook([](Component& c) { c.Update(); }); }
-void ComponentRegistry::RunLateUpdate() { RunHook([](Component& c) { c.LateUpdate(); }); }
+void ComponentRegistry::RunFixedUpdate() { RunHook(kFixedUpdate, [](Component& c) { c.FixedUpdate(); }); }
+void ComponentRegistry::RunUpdate() { RunHook(kUpdate, [](Component& c) { c.Update(); }); }
+void ComponentRegistry::RunLateUpdate() { RunHook(kLateUpdate, [](Component& c) { c.LateUpdate(); }); }
 
 void ComponentRegistry::BroadcastApplicationPause(bool paused) {
   const size_t n = components_.size();

@@ -102,6 +102,7 @@ class GameObject : public Object {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     static_cast<Component*>(raw)->contactHooks_ = detail::ContactHooksOf<T>();
+    static_cast<Component*>(raw)->frameHooks_ = detail::FrameHooksOf<T>();
     Attach(std::move(c));
     return raw;
   }

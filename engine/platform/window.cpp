@@ -3,14 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/detail/sdl_input_source.h"
 #include "engine/platform/detail/sdl_window_placement.h"
+#include "engine/platform/frame_limiter.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 
@@ -21,12 +24,13 @@ namespace {
 constexpr int kW = RenderSystem::kScreenWidth;
 constexpr int kH = RenderSystem::kScreenHeight;
 
-// The window backend draws every frame into a screen-sized target texture, then scales
-// that into the window. Read-back and screenshots thus see the same 1080 × 1920 picture
-// as headless runs, whatever the window's size.
+// The window backend draws straight into the window at the window's own size: the screen's
+// 1080 × 1920 pixels are mapped to its letterboxed middle as they are drawn, so a small
+// window fills only the pixels it has.
 class WindowBackend : public RenderBackend {
  public:
-  explicit WindowBackend(SDL_Window* window) {
+  // Takes the window: it goes with the renderer, after it.
+  explicit WindowBackend(SDL_Window* window) : window_(window) {
     renderer_ = SDL_CreateRenderer(window, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
@@ -42,34 +46,28 @@ class WindowBackend : public RenderBackend {
       Debug::Log("Renderer: {}", info.name);
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
-    screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
-    if (!screen_) Debug::LogError("Cannot make the screen texture: {}", SDL_GetError());
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeLinear);
   }
   ~WindowBackend() override {
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
   }
   SDL_Renderer* renderer() override { return renderer_; }
-  SDL_Texture* screen() override { return screen_; }
-  bool vsync() const { return vsync_; }
+  SDL_Window* window() const { return window_; }
+  bool vsync() const override { return vsync_; }
+
+  PixelRect ScreenPlace() override {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Letterbox::Fit(w, h, kW, kH).Destination(kW, kH);
+  }
 
   void Present() override {
-    if (!renderer_) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const PixelRect place = Letterbox::Fit(w, h, kW, kH).Destination(kW, kH);
-    const SDL_Rect dst{place.x, place.y, place.width, place.height};
-    SDL_RenderCopy(renderer_, screen_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
-    SDL_SetRenderTarget(renderer_, screen_);
+    if (renderer_) SDL_RenderPresent(renderer_);
   }
 
  private:
+  SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* screen_ = nullptr;
   bool vsync_ = false;
 };
 
@@ -239,60 +237,72 @@ void SdlInputSource::Handle(const SDL_Event& e, InputSystem& input) {
   }
 }
 
-int RunWindowed(const WindowOptions& options) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+bool OpenWindow(Engine& engine, const WindowOptions& options) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Debug::LogError("Cannot start the display: {}", SDL_GetError());
-    return 1;
+    return false;
   }
   const WindowRect place = WindowPlacement::Initial(options.width, options.height);
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     Debug::LogError("Cannot open the window: {}", SDL_GetError());
-    SDL_Quit();
+    return false;
+  }
+  auto backend = std::make_unique<WindowBackend>(window);
+  if (!backend->renderer()) return false;
+  engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+  engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<SdlInputSource>(window));
+  return true;
+}
+
+int RunWindowed(const WindowOptions& options) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Debug::LogError("Cannot start the display: {}", SDL_GetError());
     return 1;
   }
   int rc = 0;
   {
     Engine engine;
-    auto backend = std::make_unique<WindowBackend>(window);
-    const bool vsync = backend->vsync();
-    if (!backend->renderer()) rc = 1;
-    engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<SdlInputSource>(window));
+    if (!OpenWindow(engine, options)) rc = 1;
+    RenderSystem* renderer = engine.GetSystem<RenderSystem>();
+    double refresh = 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refresh = 1.0 / mode.refresh_rate;
+    FrameLimiter limiter(renderer && renderer->vsync(), refresh);
     if (options.onStart) options.onStart(engine);
     if (!options.firstScene.empty()) SceneManager::LoadScene(options.firstScene);
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    double last = now();
     int frame = 0;
     bool closing = false;
     while (rc == 0 && !Application::quitRequested()) {
-      const Uint64 start = SDL_GetPerformanceCounter();
-      engine.RunFrame(options.fixedDt > 0 ? options.fixedDt
-                                          : static_cast<float>(static_cast<double>(start - last) / frequency));
+      const double start = now();
+      const bool lastFrame = options.frames > 0 && frame + 1 >= options.frames && !closing;
+      // The picture is the frame as presented, so it is taken as the frame is presented.
+      if (lastFrame && !options.screenshot.empty())
+        renderer->SaveScreenshotAtPresent(options.screenshot, [&rc](bool ok) {
+          if (!ok) rc = 1;
+        });
+      engine.RunFrame(options.fixedDt > 0 ? options.fixedDt : static_cast<float>(start - last));
       last = start;
       ++frame;
-      if (options.frames > 0 && frame >= options.frames && !closing) {
-        if (!options.screenshot.empty() && !engine.GetSystem<RenderSystem>()->SaveScreenshot(options.screenshot))
-          rc = 1;
+      if (lastFrame) {
         // Closes the way the window's close button does, through the event queue.
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
         closing = true;
       }
-      if (!vsync) {
-        // Without vsync (a virtual display), hold the frame rate near 60.
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-        if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
-      }
+      if (const double wait = limiter.WaitAfter(start, now()); wait > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     Application::NotifyQuit();
     if (options.onEnd) options.onEnd(engine);
+    if (renderer) WindowPlacement::Remember(static_cast<WindowBackend&>(*renderer->impl().backend).window());
   }
-  WindowPlacement::Remember(window);
-  SDL_DestroyWindow(window);
   SDL_Quit();
   return rc;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The desktop window: the 1080 × 1920 screen drawn with an accelerated renderer, scaled to
-// fit and letterboxed, and the window's mouse, touch, keys and events fed to the engine.
+// The desktop window: the 1080 × 1920 screen drawn with an accelerated renderer at the
+// window's own size, fitted and letterboxed, and the window's mouse, touch, keys and events
+// fed to the engine.
 
 #include <filesystem>
 #include <functional>
@@ -31,7 +32,7 @@ struct WindowOptions {
   int width = 540, height = 960;
   std::string firstScene;
   int frames = 0;                    // > 0: close the window after this many frames
-  std::filesystem::path screenshot;  // written after the last frame when set
+  std::filesystem::path screenshot;  // the last frame as presented, at the window's size, when set
   // > 0: every frame advances exactly this much game time (recordings replay frame by frame).
   float fixedDt = 0;
   // Called once the engine exists (before firstScene is asked for, so that it can register
@@ -39,6 +40,11 @@ struct WindowOptions {
   std::function<void(Engine&)> onStart;
   std::function<void(Engine&)> onEnd;
 };
+
+// Opens a window of the options' title and size and makes it the engine's screen and input;
+// it closes with the engine's renderer. False, with one line, when there is no display.
+// For programs that run the frames themselves; RunWindowed does it all.
+bool OpenWindow(Engine& engine, const WindowOptions& options);
 
 // Opens the window, runs the game in it until it quits, and returns the exit code.
 int RunWindowed(const WindowOptions& options);

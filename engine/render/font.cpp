@@ -187,14 +187,19 @@ Font::Cached* Font::Rasterise(std::string_view utf8, int pixelSize) {
 }
 
 Vector2 Font::Draw(std::string_view utf8, int pixelSize, Color color, Vector2 topLeft, float scale) {
-  Cached* c = Rasterise(utf8, pixelSize);
+  RenderSystem* rs = RenderSystem::GetOrAddHeadless();
+  if (!rs) return {};
+  RenderSystem::Impl& d = rs->impl();
+  // In a window of another size than the screen the text is rasterised at the size shown,
+  // so the glyphs are sharp there and no pixels are made only to be scaled away.
+  int rasterSize = pixelSize;
+  if (d.pixelScale() != 1.0f)
+    rasterSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelSize) * scale * d.pixelScale())));
+  Cached* c = Rasterise(utf8, rasterSize);
   if (!c) return {};
-  RenderSystem* rs = RenderSystem::Find();
-  const SDL_Color sc = ToSdlColor(color);
-  SDL_SetTextureColorMod(c->texture, sc.r, sc.g, sc.b);
-  SDL_SetTextureAlphaMod(c->texture, sc.a);
-  const SDL_FRect dst{topLeft.x, topLeft.y, c->width * scale, c->height * scale};
-  SDL_RenderCopyF(rs->impl().renderer, c->texture, nullptr, &dst);
+  const float k = static_cast<float>(pixelSize) * scale / static_cast<float>(rasterSize);
+  const SDL_FRect dst{topLeft.x, topLeft.y, c->width * k, c->height * k};
+  d.CopyTexture(c->texture, nullptr, dst, ToSdlColor(color));
   return {dst.w, dst.h};
 }
 

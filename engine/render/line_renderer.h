@@ -1,12 +1,17 @@
 #pragma once
 
-// A polyline drawn as a triangle strip with round joins and caps. Width and colour run from
-// the start values to the end values along the points; the material's "_Color" tints them,
-// or with its "_COLOR_ONLY" keyword on is the line's colour by itself. With the "_EMISSION"
-// keyword on, a soft glow in "_EmissionColor" is drawn under the line (in the camera's glow
-// layer, under everything the camera draws). With "_OUTLINE" on, a rim in "_OutlineColor"
+// A polyline drawn as a triangle strip with round joins and caps and a one-pixel feathered
+// edge. Width and colour run from the start values to the end values along the points; the
+// material's "_Color" tints them, or with its "_COLOR_ONLY" keyword on is the line's colour
+// by itself. With the "_EMISSION" keyword on, a soft glow in "_EmissionColor" fades out
+// round the line, drawn with it, under it. With "_OUTLINE" on, a rim in "_OutlineColor"
 // runs round the line, so that a pale line still shows on a pale ground.
+//
+// The triangles are kept between frames in the line's own space and only moved to where
+// the line is now; a line that only grows at its end (a stroke being drawn) adds triangles
+// there, and a finished one is meshed once.
 
+#include <memory>
 #include <vector>
 
 #include "engine/render/material.h"
@@ -14,15 +19,11 @@
 
 namespace engine {
 
-// One point of a line as it is meshed: pixels of the target, and the colour there.
-struct LinePoint {
-  Vector2 position;
-  float halfWidth;
-  Color32 color;
-};
-
 class LineRenderer : public Renderer2D {
  public:
+  LineRenderer();
+  ~LineRenderer() override;
+
   float startWidth = 0.1f, endWidth = 0.1f;
   Color startColor = Color::white(), endColor = Color::white();
   // Points in world space, or (the default) in the object's own space, so the line follows
@@ -45,17 +46,14 @@ class LineRenderer : public Renderer2D {
   void SetMaterial(const Material& m) { material_ = m; }
 
   void Render(const RenderView& view) override;
-  bool HasGlow() const override;
-  void RenderGlow(const RenderView& view) override;
 
  private:
-  bool Collect(const RenderView& view, float widthScale, float minSpacing, const Color* color);
-  // Draws the collected points as a solid line.
-  void FlushSolid(const RenderView& view, bool opaque);
+  struct MeshCache;
 
   std::vector<Vector3> points_;
-  std::vector<LinePoint> mesh_;  // reused per draw
+  int unchanged_ = 0;  // points as they were when the mesh was last made
   Material material_;
+  std::unique_ptr<MeshCache> cache_;
 };
 
 }  // namespace engine

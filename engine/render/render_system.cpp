@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/detail/render_backend.h"
+#include "engine/render/detail/surface_raster.h"
 
 namespace engine {
 
@@ -28,7 +29,8 @@ class HeadlessBackend : public RenderBackend {
     if (surface_) SDL_FreeSurface(surface_);
   }
   SDL_Renderer* renderer() override { return renderer_; }
-  SDL_Texture* screen() override { return nullptr; }
+  PixelRect ScreenPlace() override { return {0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0}; }
+  SDL_Surface* surface() override { return surface_; }
 
  private:
   SDL_Surface* surface_ = nullptr;
@@ -57,7 +59,8 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : impl_(std::
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(d.renderer, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(d.renderer, d.backend->screen());
+    SDL_SetRenderTarget(d.renderer, nullptr);
+    d.UpdatePlace();
   }
 }
 
@@ -65,9 +68,21 @@ RenderSystem::~RenderSystem() {
   // The renderer frees every texture made on it; textures that outlive it must not.
   if (liveGeneration_ == generation_) liveGeneration_ = 0;
   impl_->softDot = nullptr;
-  glowLayers_.clear();
   impl_->backend.reset();
 }
+
+void RenderSystem::Impl::UpdatePlace() {
+  place = backend->ScreenPlace();
+  scale = std::min(static_cast<float>(place.width) / kScreenWidth, static_cast<float>(place.height) / kScreenHeight);
+  if (!(scale > 0)) scale = 1;
+  offset = {place.x + (place.width - kScreenWidth * scale) * 0.5f, place.y + (place.height - kScreenHeight * scale) * 0.5f};
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) w = place.width, h = place.height;
+  letterboxed = place.x > 0 || place.y > 0 || place.x + place.width < w || place.y + place.height < h;
+}
+
+PixelRect RenderSystem::screenPixels() const { return {0, 0, impl_->place.width, impl_->place.height}; }
+bool RenderSystem::vsync() const { return impl_->backend && impl_->backend->vsync(); }
 
 std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless() {
   return std::make_unique<RenderSystem>(MakeHeadlessBackend(kScreenWidth, kScreenHeight));
@@ -94,38 +109,71 @@ RenderSystem* RenderSystem::GetOrAddHeadless() {
 uint64_t RenderSystem::liveGeneration() { return liveGeneration_; }
 
 void RenderSystem::OnRender() {
-  if (!impl_->renderer || !drawScreen) return;
-  impl_->drawCalls = 0;
+  Impl& d = *impl_;
+  if (!d.renderer || !drawScreen) return;
+  d.drawCalls = 0;
+  d.UpdatePlace();
   cameras_.clear();
   for (Component* c : Engine::Get().components())
     if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled()) cameras_.push_back(cam);
   std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
   SetTarget(nullptr);
-  Clear(Color::black());
+  ClearBars();
+  // A camera on the screen clears it (or covers it) itself.
+  if (std::none_of(cameras_.begin(), cameras_.end(), [](Camera* c) { return c->targetTexture == nullptr; }))
+    Clear(Color::black());
   for (Camera* cam : cameras_) RenderCamera(*cam);
 
   SetTarget(nullptr);
   for (size_t i = 0; i < overlays_.size(); ++i) overlays_[i].overlay->OnRenderOverlay(*this);
   SetTarget(nullptr);
-  drawCallsLastFrame_ = impl_->drawCalls;
+  drawCallsLastFrame_ = d.drawCalls;
+}
+
+void RenderSystem::ClearBars() {
+  Impl& d = *impl_;
+  if (!d.letterboxed) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(d.renderer, &w, &h);
+  const PixelRect& p = d.place;
+  const SDL_Rect bars[4] = {{0, 0, w, p.y},
+                            {0, p.y + p.height, w, h - (p.y + p.height)},
+                            {0, p.y, p.x, p.height},
+                            {p.x + p.width, p.y, w - (p.x + p.width), p.height}};
+  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+  for (const SDL_Rect& r : bars)
+    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(d.renderer, &r);
+  SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
 }
 
 void RenderSystem::OnFrameEnd() {
+  if (!screenshotFile_.empty()) {
+    const bool ok = SaveScreenshot(screenshotFile_);
+    screenshotFile_.clear();
+    if (auto done = std::move(screenshotDone_)) done(ok);
+    screenshotDone_ = nullptr;
+  }
   if (impl_->backend) impl_->backend->Present();
+}
+
+void RenderSystem::SaveScreenshotAtPresent(std::filesystem::path file, std::function<void(bool)> done) {
+  screenshotFile_ = std::move(file);
+  screenshotDone_ = std::move(done);
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
   Impl& d = *impl_;
   if (!d.renderer) return;
-  SDL_Texture* previous = SDL_GetRenderTarget(d.renderer);
+  RenderTexture* previous = d.target;
   SetTarget(camera.targetTexture);
-  Clear(camera.backgroundColor);
 
   RenderView view;
   view.system = this;
   view.width = camera.pixelWidth();
   view.height = camera.pixelHeight();
+  view.pixelScale = d.pixelScale();
   const Vector3 p = camera.transform().position();
   view.center = {p.x, p.y};
   view.pixelsPerUnit = static_cast<float>(view.height) / (2.0f * std::max(camera.orthographicSize, 1e-4f));
@@ -139,60 +187,18 @@ void RenderSystem::RenderCamera(Camera& camera) {
     if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
     return a.second > b.second;
   });
-  bool glow = false;
-  for (auto& entry : drawList_) glow = glow || entry.first->HasGlow();
-  if (glow) {
-    constexpr int kGlowDivisor = 4;
-    constexpr float kScale = static_cast<float>(kGlowDivisor);
-    RenderView glowView = view;
-    glowView.width = (view.width + kGlowDivisor - 1) / kGlowDivisor + 1;
-    glowView.height = (view.height + kGlowDivisor - 1) / kGlowDivisor + 1;
-    glowView.pixelsPerUnit = view.pixelsPerUnit / kScale;
-    if (RenderTexture* layer = GlowLayer(glowView.width, glowView.height)) {
-      SetTarget(layer);
-      Clear(Color::clear());
-      d.trackBounds = true;
-      d.boundsMin = {1e30f, 1e30f};
-      d.boundsMax = {-1e30f, -1e30f};
-      for (auto& entry : drawList_)
-        if (entry.first->HasGlow()) entry.first->RenderGlow(glowView);
-      d.trackBounds = false;
-      SetTarget(camera.targetTexture);
-      // Glowing lines wholly outside the view draw nothing and leave the bounds empty.
-      if (d.boundsMin.x <= d.boundsMax.x && d.boundsMin.y <= d.boundsMax.y) {
-        // Only the part that holds glows is scaled up, by exactly the divisor and centred,
-        // so layer and target agree about where each world point is.
-        const int x0 = std::max(0, ClampToInt(std::floor(d.boundsMin.x), 0, glowView.width) - 1);
-        const int y0 = std::max(0, ClampToInt(std::floor(d.boundsMin.y), 0, glowView.height) - 1);
-        const int x1 = std::min(glowView.width, ClampToInt(std::ceil(d.boundsMax.x), 0, glowView.width) + 1);
-        const int y1 = std::min(glowView.height, ClampToInt(std::ceil(d.boundsMax.y), 0, glowView.height) + 1);
-        if (x1 > x0 && y1 > y0) {
-          const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-          const SDL_FRect dst{view.width * 0.5f + (x0 - glowView.width * 0.5f) * kScale,
-                              view.height * 0.5f + (y0 - glowView.height * 0.5f) * kScale, src.w * kScale,
-                              src.h * kScale};
-          d.CopyTexture(ToSdl(layer->GpuTarget()), &src, dst, {255, 255, 255, 255});
-        }
-      }
+  // Under the last thing that covers the whole view nothing shows: no clear, no drawing.
+  size_t first = 0;
+  bool covered = false;
+  for (size_t i = drawList_.size(); i-- > 0;)
+    if (drawList_[i].first->CoversView(view)) {
+      first = i;
+      covered = true;
+      break;
     }
-  }
-  for (auto& entry : drawList_) entry.first->Render(view);
-  SDL_SetRenderTarget(d.renderer, previous);
-}
-
-RenderTexture* RenderSystem::GlowLayer(int width, int height) {
-  for (auto& layer : glowLayers_)
-    if (layer->width() == width && layer->height() == height) return layer.get();
-  // One per target size seen; a few at most (the screen, the end-of-level picture).
-  if (glowLayers_.size() >= 4) glowLayers_.erase(glowLayers_.begin());
-  glowLayers_.push_back(std::make_unique<RenderTexture>(width, height));
-  SDL_Texture* tex = ToSdl(glowLayers_.back()->GpuTarget());
-  if (!tex) {
-    glowLayers_.pop_back();
-    return nullptr;
-  }
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  return glowLayers_.back().get();
+  if (!covered) Clear(camera.backgroundColor);
+  for (size_t i = first; i < drawList_.size(); ++i) drawList_[i].first->Render(view);
+  SetTarget(previous);
 }
 
 void RenderSystem::AddOverlay(RenderOverlay* overlay, int order) {
@@ -206,31 +212,52 @@ void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
   std::erase_if(overlays_, [&](const Overlay& o) { return o.overlay == overlay; });
 }
 
-SDL_Texture* RenderSystem::Impl::TargetFor(RenderTexture* target) {
-  return target ? ToSdl(target->GpuTarget()) : backend->screen();
-}
+SDL_Texture* RenderSystem::Impl::TargetFor(RenderTexture* rt) { return rt ? ToSdl(rt->GpuTarget()) : nullptr; }
 
 void RenderSystem::SetTarget(RenderTexture* target) {
-  if (impl_->renderer) SDL_SetRenderTarget(impl_->renderer, impl_->TargetFor(target));
+  Impl& d = *impl_;
+  if (!d.renderer) return;
+  SDL_Texture* texture = d.TargetFor(target);
+  // A target that cannot be made leaves drawing where it was rather than on the screen.
+  if (target && !texture) return;
+  d.target = target;
+  SDL_SetRenderTarget(d.renderer, texture);
 }
 
 void RenderSystem::SetClipRect(const Rect* pixels) {
-  SDL_Renderer* r = impl_->renderer;
-  if (!r) return;
+  Impl& d = *impl_;
+  if (!d.renderer) return;
   if (!pixels) {
-    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderSetClipRect(d.renderer, nullptr);
     return;
   }
-  const int far = static_cast<int>(kPixelLimit);
-  const SDL_Rect box{ClampToInt(pixels->x, -far, far), ClampToInt(pixels->y, -far, far),
-                     ClampToInt(pixels->width, 0, far), ClampToInt(pixels->height, 0, far)};
-  SDL_RenderSetClipRect(r, &box);
+  // NaN and far-off corners end up at the limit, where they clip everything or nothing.
+  const float far = kPixelLimit;
+  auto clamp = [&](float v) { return v > -far ? (v < far ? v : far) : -far; };
+  const Vector2 a = d.ToOutput({clamp(pixels->x), clamp(pixels->y)});
+  const Vector2 b = d.ToOutput({clamp(pixels->x + clamp(std::max(pixels->width, 0.0f))),
+                                clamp(pixels->y + clamp(std::max(pixels->height, 0.0f)))});
+  const int x0 = ClampToInt(std::round(a.x), -static_cast<int>(far), static_cast<int>(far));
+  const int y0 = ClampToInt(std::round(a.y), -static_cast<int>(far), static_cast<int>(far));
+  const int x1 = ClampToInt(std::round(b.x), x0, static_cast<int>(far));
+  const int y1 = ClampToInt(std::round(b.y), y0, static_cast<int>(far));
+  const SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(d.renderer, &box);
 }
 
 void RenderSystem::Clear(Color color) {
-  SDL_Color c = ToSdlColor(color);
-  SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(impl_->renderer);
+  Impl& d = *impl_;
+  const SDL_Color c = ToSdlColor(color);
+  SDL_SetRenderDrawColor(d.renderer, c.r, c.g, c.b, c.a);
+  if (!d.target && d.letterboxed) {
+    // The bars stay black; only the screen takes the colour.
+    const SDL_Rect r{d.place.x, d.place.y, d.place.width, d.place.height};
+    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(d.renderer, &r);
+    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_RenderClear(d.renderer);
+  }
 }
 
 namespace {
@@ -238,18 +265,38 @@ namespace {
 float ClampPixel(float v) { return v > -kPixelLimit ? (v < kPixelLimit ? v : kPixelLimit) : -kPixelLimit; }
 }  // namespace
 
-void RenderSystem::Impl::Flush(SDL_Texture* texture) {
-  for (SDL_Vertex& v : vertices) v.position = {ClampPixel(v.position.x), ClampPixel(v.position.y)};
-  if (trackBounds)
-    for (const SDL_Vertex& v : vertices) {
-      boundsMin = {std::min(boundsMin.x, v.position.x), std::min(boundsMin.y, v.position.y)};
-      boundsMax = {std::max(boundsMax.x, v.position.x), std::max(boundsMax.y, v.position.y)};
-    }
-  if (!vertices.empty() && renderer) {
-    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
-    ++drawCalls;
+void RenderSystem::Impl::DrawGeometry(std::span<const SDL_Vertex> from, std::span<const int> order,
+                                       SDL_Texture* texture, bool blend, bool fine) {
+  if (from.empty() || order.empty() || !renderer) return;
+  mapped.assign(from.begin(), from.end());
+  for (SDL_Vertex& v : mapped) {
+    const Vector2 p = ToOutput({v.position.x, v.position.y});
+    v.position = {ClampPixel(p.x), ClampPixel(p.y)};
   }
+  if (SDL_Surface* own = fine && !texture && !target ? backend->surface() : nullptr) {
+    // What SDL has queued goes first, so the order of drawing holds.
+    SDL_RenderFlush(renderer);
+    SDL_Rect clip{0, 0, own->w, own->h};
+    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+    RasterizeTriangles(own, clip, mapped, order, blend);
+    ++drawCalls;
+    return;
+  }
+  if (!blend) {
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    else SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  }
+  SDL_RenderGeometry(renderer, texture, mapped.data(), static_cast<int>(mapped.size()), order.data(),
+                     static_cast<int>(order.size()));
+  if (!blend) {
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  }
+  ++drawCalls;
+}
+
+void RenderSystem::Impl::Flush(SDL_Texture* texture) {
+  DrawGeometry(vertices, indices, texture, true);
   vertices.clear();
   indices.clear();
 }
@@ -263,7 +310,9 @@ void RenderSystem::FillQuad(const Vector2 corners[4], Color color) {
   SDL_Color c = ToSdlColor(color);
   for (int i = 0; i < 4; ++i) d.vertices.push_back({{corners[i].x, corners[i].y}, c, {0, 0}});
   d.indices.insert(d.indices.end(), {0, 1, 2, 0, 2, 3});
-  d.Flush(nullptr);
+  d.DrawGeometry(d.vertices, d.indices, nullptr, c.a < 255);
+  d.vertices.clear();
+  d.indices.clear();
 }
 
 void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 corners[4], Color tint) {
@@ -281,6 +330,7 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
   if (!gpu) return;
   Impl& d = *impl_;
   const SDL_Color c = ToSdlColor(tint);
+  const bool opaque = c.a == 255 && texture.IsOpaque();
 
   // Rectangles, turned or not, go through the copy path: in the software renderer it is
   // several times faster than textured triangles. Only skewed quads need the geometry.
@@ -296,7 +346,7 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
     // With y pointing down, an unmirrored quad has top × side > 0.
     const bool mirrored = top.x * side.y - top.y * side.x < 0;
     const double angle = std::atan2(top.y, top.x) * 180.0 / 3.14159265358979;
-    d.CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    d.CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, opaque);
     return;
   }
 
@@ -307,19 +357,26 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
   d.indices.clear();
   for (int i = 0; i < 4; ++i) d.vertices.push_back({{corners[i].x, corners[i].y}, c, uv[i]});
   d.indices.insert(d.indices.end(), {0, 1, 2, 0, 2, 3});
-  d.Flush(gpu);
+  d.DrawGeometry(d.vertices, d.indices, gpu, !opaque);
+  d.vertices.clear();
+  d.indices.clear();
 }
 
-void RenderSystem::Impl::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest,
-                                     SDL_Color tint, double angle, SDL_RendererFlip flip) {
+void RenderSystem::Impl::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& in,
+                                     SDL_Color tint, double angle, SDL_RendererFlip flip, bool opaque) {
   if (!texture || !renderer) return;
+  const Vector2 at = ToOutput({in.x, in.y});
+  const float k = pixelScale();
+  const SDL_FRect dest{at.x, at.y, in.w * k, in.h * k};
   // SDL turns the rectangle into ints itself; one this far out is nothing to see anyway.
   const float extent = std::max({std::fabs(dest.x), std::fabs(dest.y), std::fabs(dest.x + dest.w), std::fabs(dest.y + dest.h)});
   if (!(extent < kPixelLimit)) return;
   SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(texture, tint.a);
+  if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, source, &dest);
   else SDL_RenderCopyExF(renderer, texture, source, &dest, angle, nullptr, flip);
+  if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   ++drawCalls;
 }
 
@@ -346,7 +403,11 @@ SDL_Texture* RenderSystem::Impl::SoftDot() {
 bool RenderSystem::ReadPixels(RenderTexture* source, PixelRect area, uint8_t* rgba) {
   Impl& d = *impl_;
   if (!d.renderer) return false;
-  const SDL_Rect rect{area.x, area.y, area.width, area.height};
+  SDL_Rect rect{area.x, area.y, area.width, area.height};
+  if (!source) {
+    rect.x += d.place.x;
+    rect.y += d.place.y;
+  }
   SDL_Texture* previous = SDL_GetRenderTarget(d.renderer);
   SDL_SetRenderTarget(d.renderer, d.TargetFor(source));
   const int rc = SDL_RenderReadPixels(d.renderer, &rect, SDL_PIXELFORMAT_RGBA32, rgba, rect.w * 4);
@@ -356,10 +417,11 @@ bool RenderSystem::ReadPixels(RenderTexture* source, PixelRect area, uint8_t* rg
 }
 
 TexturePtr RenderSystem::CaptureScreen() {
-  auto tex = std::make_shared<Texture2D>(kScreenWidth, kScreenHeight, TextureFormat::RGBA32);
+  const PixelRect shown = screenPixels();
+  auto tex = std::make_shared<Texture2D>(shown.width, shown.height, TextureFormat::RGBA32);
   RenderTexture* saved = RenderTexture::active;
   RenderTexture::active = nullptr;
-  tex->ReadPixels({0, 0, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight)}, 0, 0);
+  tex->ReadPixels({0, 0, static_cast<float>(shown.width), static_cast<float>(shown.height)}, 0, 0);
   RenderTexture::active = saved;
   return tex;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
-// The renderer: a fixed 1080 × 1920 screen drawn through a backend (a software renderer on a
-// surface when headless, the window's accelerated renderer otherwise), the cameras drawn
-// each frame by depth, then the overlays (the UI canvas) on the screen.
+// The renderer: a 1080 × 1920 screen drawn through a backend (a software renderer on a
+// surface of that size when headless; the window's accelerated renderer otherwise, which
+// draws the screen at the window's own size), the cameras drawn each frame by depth, then
+// the overlays (the UI canvas) on the screen. Everything drawn on the screen is placed in
+// screen pixels; the renderer maps them to the output.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +35,7 @@ struct RenderView {
   Vector2 center;
   float pixelsPerUnit = 1;
   int width = 0, height = 0;
+  float pixelScale = 1;  // output pixels per target pixel (a window smaller than the screen)
   Vector2 ToPixel(Vector3 world) const {
     return {(world.x - center.x) * pixelsPerUnit + width * 0.5f,
             height * 0.5f - (world.y - center.y) * pixelsPerUnit};
@@ -43,11 +47,9 @@ class Renderer2D : public Behaviour {
  public:
   int sortingOrder = 0;
   virtual void Render(const RenderView& view) = 0;
-  // Glows are drawn first, into a layer of a quarter of the target's resolution that is
-  // then scaled over the background: they are soft anyway, and at a sixteenth of the
-  // pixels the software renderer can afford them.
-  virtual bool HasGlow() const { return false; }
-  virtual void RenderGlow(const RenderView& /*view*/) {}
+  // True when this draws opaque pixels over the whole view: the camera then clears nothing
+  // and skips what lies under it.
+  virtual bool CoversView(const RenderView& /*view*/) { return false; }
 };
 
 class RenderSystem : public EngineSystem {
@@ -75,6 +77,11 @@ class RenderSystem : public EngineSystem {
   bool software() const { return software_; }
   int screenWidth() const { return kScreenWidth; }
   int screenHeight() const { return kScreenHeight; }
+  // The screen as the output shows it, in output pixels: 1080 × 1920 headless, the window's
+  // letterboxed size in a window. Read-back and screenshots of the screen are this size.
+  PixelRect screenPixels() const;
+  // Whether presenting waits for the display (the window's renderer says so).
+  bool vsync() const;
 
   // Draws one camera now, into its target texture or the screen.
   void RenderCamera(Camera& camera);
@@ -95,11 +102,15 @@ class RenderSystem : public EngineSystem {
   // Draws whatever geometry is still queued; the calls above leave none behind.
   void Flush();
 
-  // RGBA bytes, top row first, of `rect` of `source` (nullptr: the screen).
+  // RGBA bytes, top row first, of `rect` of `source` (nullptr: the screen, in the output's
+  // pixels, see screenPixels).
   bool ReadPixels(RenderTexture* source, PixelRect rect, uint8_t* rgba);
-  // The screen as a 1080 × 1920 picture, and written as PNG.
+  // The screen as a picture of screenPixels' size, and written as PNG. A window's picture
+  // is taken before the frame is presented, so ask for it with SaveScreenshotAtPresent.
   TexturePtr CaptureScreen();
   bool SaveScreenshot(const std::filesystem::path& file);
+  // Writes the screen to `file` when the current frame is presented, and says how that went.
+  void SaveScreenshotAtPresent(std::filesystem::path file, std::function<void(bool)> done);
 
   int drawCallsLastFrame() const { return drawCallsLastFrame_; }
 
@@ -117,7 +128,8 @@ class RenderSystem : public EngineSystem {
     RenderOverlay* overlay;
     int order;
   };
-  RenderTexture* GlowLayer(int width, int height);
+  // Fills the bars beside a letterboxed screen.
+  void ClearBars();
 
   std::unique_ptr<Impl> impl_;
   uint64_t generation_ = 0;
@@ -125,8 +137,9 @@ class RenderSystem : public EngineSystem {
   std::vector<Overlay> overlays_;
   std::vector<Camera*> cameras_;
   std::vector<std::pair<Renderer2D*, float>> drawList_;
-  std::vector<std::unique_ptr<RenderTexture>> glowLayers_;
   int drawCallsLastFrame_ = 0;
+  std::filesystem::path screenshotFile_;
+  std::function<void(bool)> screenshotDone_;
 };
 
 }  // namespace engine

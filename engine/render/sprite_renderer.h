@@ -14,6 +14,8 @@ class SpriteRenderer : public Renderer2D {
   bool flipX = false, flipY = false;
 
   void Render(const RenderView& view) override;
+  // An opaque picture with an opaque tint, square to the view and over all of it (a background).
+  bool CoversView(const RenderView& view) override;
 };
 
 }  // namespace engine

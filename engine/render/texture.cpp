@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail/raster_cache.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 
@@ -113,8 +114,8 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   if (!system) return;
   RenderSystem& rs = *system;
   RenderTexture* from = RenderTexture::active;
-  const int srcW = from ? from->width() : rs.screenWidth();
-  const int srcH = from ? from->height() : rs.screenHeight();
+  const int srcW = from ? from->width() : rs.screenPixels().width;
+  const int srcH = from ? from->height() : rs.screenPixels().height;
   // Clip the source to both the target and this texture.
   const int far = static_cast<int>(kPixelLimit);
   int sx = ClampToInt(source.x, -far, far), sy = ClampToInt(source.y, -far, far);
@@ -212,6 +213,26 @@ bool Texture2D::Decode(std::span<const uint8_t> bytes, const PictureLimits& limi
   return ok;
 }
 
+bool Texture2D::LoadPicture(const std::filesystem::path& file, std::span<const uint8_t> bytes,
+                            const PictureLimits& limits, std::string& reason) {
+  PictureHeader header;
+  if (!ReadPictureHeader(bytes, limits, header, reason)) return false;
+  if (header.format != PictureFormat::Svg) return Decode(bytes, limits, reason);
+  std::vector<uint8_t> rgba;
+  if (!BadSize(header.width, header.height) && ReadCachedRaster(file, bytes, header.width, header.height, rgba)) {
+    // The entry's pixels become the texture's as they are: a full-screen picture is 8 MB.
+    if (format_ == TextureFormat::RGB24) format_ = TextureFormat::RGBA32;
+    Reinitialize(1, 1);
+    width_ = header.width;
+    height_ = header.height;
+    pixels_ = std::move(rgba);
+    return true;
+  }
+  if (!Decode(bytes, limits, reason)) return false;
+  if (hasAlpha()) WriteCachedRaster(file, bytes, width_, height_, pixels_);
+  return true;
+}
+
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, const PictureLimits& limits) {
   std::string reason;
   if (Decode(bytes, limits, reason)) return true;
@@ -232,7 +253,7 @@ bool Texture2D::LoadImageFile(const std::filesystem::path& file, const PictureLi
     std::ifstream in(file, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
       reason = "cannot read it";
-    else if (Decode(bytes, limits, reason))
+    else if (LoadPicture(file, bytes, limits, reason))
       return true;
   }
   Debug::LogError("Cannot read the picture {}: {}", file.string(), reason);
@@ -260,8 +281,13 @@ GpuTexture* Texture2D::GpuCopy() {
     gpuStale_ = true;
   }
   if (gpuStale_) {
-    // ARGB8888 is the software renderer's own layout, so blits need no conversion.
-    std::vector<uint8_t> argb(pixels_.size());
+    opaque_ = true;
+    for (size_t i = 3; i < pixels_.size() && opaque_; i += 4) opaque_ = pixels_[i] == 255;
+    // ARGB8888 is the software renderer's own layout, so blits need no conversion. The
+    // converted copy goes through one buffer kept for every upload: made anew each time,
+    // a launch's full-screen pictures would fault in 8 MB of fresh pages apiece.
+    static std::vector<uint8_t> argb;
+    if (argb.size() < pixels_.size()) argb.resize(pixels_.size());
     SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
     SDL_UpdateTexture(ToSdl(gpu_), nullptr, argb.data(), width_ * 4);
@@ -269,6 +295,8 @@ GpuTexture* Texture2D::GpuCopy() {
   }
   return gpu_;
 }
+
+bool Texture2D::IsOpaque() { return GpuCopy() && opaque_; }
 
 namespace {
 struct TemporaryPool {

@@ -65,7 +65,7 @@ class Texture2D {
   // not one, or when its header asks for more than `limits` allow (checked before
   // decoding), leaving the texture as it was.
   bool LoadImage(std::span<const uint8_t> bytes, const PictureLimits& limits = {});
-  // The same for a picture file.
+  // The same for a picture file; an SVG drawn at this size before comes from the raster cache.
   bool LoadImageFile(const std::filesystem::path& file, const PictureLimits& limits = {});
 
   // Raw RGBA bytes, top row first (the GPU's order).
@@ -73,9 +73,14 @@ class Texture2D {
 
   // The GPU copy in the current renderer, made or refreshed on demand.
   GpuTexture* GpuCopy();
+  // Every pixel of the GPU copy is opaque, so drawing it needs no blending.
+  bool IsOpaque();
 
  private:
   bool Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, std::string& reason);
+  // Decode for a picture file: an SVG is taken from the raster cache when it is there.
+  bool LoadPicture(const std::filesystem::path& file, std::span<const uint8_t> bytes, const PictureLimits& limits,
+                   std::string& reason);
   // Takes a picture already in RGBA rows, top row first.
   void TakeRgba(int width, int height, const uint8_t* rows, int pitch, bool sourceAlpha);
 
@@ -85,6 +90,7 @@ class Texture2D {
   GpuTexture* gpu_ = nullptr;
   uint64_t gpuRenderer_ = 0;     // the renderer generation that owns gpu_
   bool gpuStale_ = true;
+  bool opaque_ = false;          // of the pixels last sent to gpu_
 };
 
 class RenderTexture {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/render/render_system.h"
@@ -15,14 +16,20 @@
 namespace engine {
 
 // Supplies the SDL renderer: a software one on a surface when headless, the window's
-// accelerated one otherwise.
+// accelerated one otherwise. The renderer's own output is the screen.
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
   virtual SDL_Renderer* renderer() = 0;
-  // The screen as a target texture, or nullptr when the renderer's own output is the screen.
-  virtual SDL_Texture* screen() = 0;
+  // Where the 1080 × 1920 screen sits in the renderer's output, in its pixels: all of a
+  // headless surface, the letterboxed middle of a window at the window's own size.
+  virtual PixelRect ScreenPlace() = 0;
+  // Whether a present waits for the display's refresh (an answer of the renderer's; a
+  // software GL may claim it and not wait).
+  virtual bool vsync() const { return false; }
   virtual void Present() {}
+  // The screen's pixels, when the backend draws into a surface it owns (headless).
+  virtual SDL_Surface* surface() { return nullptr; }
 };
 
 // Software renderer on a surface of the given size; needs no video subsystem.
@@ -34,16 +41,37 @@ struct RenderSystem::Impl {
   // Vertex and index scratch space reused between draws; fill, then Flush.
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
+  std::vector<SDL_Vertex> mapped;  // what DrawGeometry hands SDL
   SDL_Texture* softDot = nullptr;
-  bool trackBounds = false;  // while glows draw: the area their vertices cover
-  Vector2 boundsMin, boundsMax;
   int drawCalls = 0;
+  // The target drawn into: a render texture, or (nullptr) the screen. On the screen every
+  // position is in screen pixels (1080 × 1920) and lands at `offset + scale × position` in
+  // the renderer's output, so a window draws at its own size.
+  RenderTexture* target = nullptr;
+  float scale = 1;
+  Vector2 offset;
+  PixelRect place;  // the screen in the output
+  bool letterboxed = false;
 
+  // Reads where the backend shows the screen now (a window may have been resized).
+  void UpdatePlace();
+  // Output pixels per target pixel where drawing goes now.
+  float pixelScale() const { return target ? 1.0f : scale; }
+  // A point of the current target in the renderer's output.
+  Vector2 ToOutput(Vector2 p) const { return target ? p : offset + p * scale; }
   // Draws the vertices (and indices, when there are any) with `texture`, then empties both.
   void Flush(SDL_Texture* texture);
+  // Draws indexed triangles of the current target's pixels, blended or (for opaque ones,
+  // faster in the software renderer) not. `fine`: untextured triangles whose edges must keep
+  // their sub-pixel place (feathered edges, glows), which on the headless screen are drawn
+  // by our own rasteriser rather than SDL's (see surface_raster.h).
+  void DrawGeometry(std::span<const SDL_Vertex> vertices, std::span<const int> indices, SDL_Texture* texture,
+                    bool blend, bool fine = false);
   // `texture` into `dest`, turned by `angle` degrees clockwise about its centre.
+  // `dest` in the current target's pixels; an opaque texture with an opaque tint is copied
+  // without blending.
   void CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, SDL_Color tint,
-                   double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE);
+                   double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE, bool opaque = false);
   // A soft round dot (white, alpha falling off to the edge) for particles and glows.
   SDL_Texture* SoftDot();
   SDL_Texture* TargetFor(RenderTexture* target);

@@ -84,6 +84,56 @@ TEST_F(LifecycleTest, DisabledBehaviourStartsOnlyWhenEnabled) {
   EXPECT_EQ(journal, (Journal{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable", "r.Start", "r.Update"}));
 }
 
+// Classes that override one frame hook each, and leave the others as Component's.
+void Note(const Component& c, const char* hook) { journal.push_back(c.name() + "." + hook); }
+class StartOnly : public Behaviour {
+  void Start() override { Note(*this, "Start"); }
+};
+class FixedOnly : public Behaviour {
+  void FixedUpdate() override { Note(*this, "FixedUpdate"); }
+};
+class UpdateOnly : public Behaviour {
+  void Update() override { Note(*this, "Update"); }
+};
+class LateOnly : public Behaviour {
+  void LateUpdate() override { Note(*this, "LateUpdate"); }
+};
+class SpawnsInStart : public Behaviour {
+  void Start() override {
+    Note(*this, "Start");
+    GameObject::Create("spawned")->AddComponent<UpdateOnly>();
+  }
+};
+class DestroysInUpdate : public Behaviour {
+ public:
+  GameObject* victim = nullptr;
+  void Update() override {
+    Note(*this, "Update");
+    DestroyImmediate(victim);
+    victim = nullptr;
+  }
+};
+
+// Each pass visits only the classes that override its hook, yet the hooks run in creation
+// order, a component made in a Start starts in the same pass, and one destroyed before its
+// turn is passed over.
+TEST_F(LifecycleTest, FramePassesRunEachHookInCreationOrder) {
+  GameObject::Create("a")->AddComponent<UpdateOnly>();
+  GameObject::Create("b")->AddComponent<StartOnly>();
+  GameObject::Create("c")->AddComponent<LateOnly>();
+  GameObject::Create("d")->AddComponent<SpawnsInStart>();
+  auto* killer = GameObject::Create("e")->AddComponent<DestroysInUpdate>();
+  killer->victim = GameObject::Create("f");
+  killer->victim->AddComponent<UpdateOnly>();
+  GameObject::Create("g")->AddComponent<FixedOnly>();
+  GameObject::Create("h")->AddComponent<Behaviour>();
+  Frame();  // 1/60 s: no fixed step yet
+  EXPECT_EQ(journal, (Journal{"b.Start", "d.Start", "a.Update", "e.Update", "spawned.Update", "c.LateUpdate"}));
+  journal.clear();
+  Frame();
+  EXPECT_EQ(journal, (Journal{"g.FixedUpdate", "a.Update", "e.Update", "spawned.Update", "c.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ChildrenFollowTheirParentsActiveState) {
   GameObject* parent = GameObject::Create("p");
   GameObject* child = GameObject::Create("c");

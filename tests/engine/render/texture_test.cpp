@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
@@ -217,6 +219,49 @@ TEST_F(PictureFilesTest, PicturesOverTheLimitsAreRefusedFromTheirHeader) {
     EXPECT_TRUE(again.Contains(c.reason, LogLevel::Error)) << c.what;
     EXPECT_EQ(fromMemory.width(), 2) << c.what;
   }
+}
+
+TEST_F(PictureFilesTest, AnSvgIsDrawnOnceThenReadFromTheRasterCacheWhileItsBytesAreTheSame) {
+  namespace fs = std::filesystem;
+  const fs::path cache = dataDir.path() / "cache";
+  setenv("NIMBREL_CACHE_DIR", cache.c_str(), 1);
+  const fs::path svg = dataDir.path() / "Resources/Sprites/square.svg";
+  auto square = [](const char* fill) {
+    return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='8' height='4'><rect width='8' height='4' fill='") +
+           fill + "'/></svg>";
+  };
+  auto entry = [&] {
+    for (const auto& e : fs::directory_iterator(cache / "pictures"))
+      if (e.path().extension() == ".rgba") return e.path();
+    return fs::path();
+  };
+  // Paints every pixel of the kept entry green, so a picture read from it shows as green.
+  auto paintEntry = [&] {
+    std::fstream f(entry(), std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(-8 * 4 * 4, std::ios::end);
+    for (int i = 0; i < 8 * 4; ++i) f.write("\x00\xff\x00\xff", 4);
+  };
+  auto cutEntry = [&] { fs::resize_file(entry(), fs::file_size(entry()) - 1); };
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    Color expected;
+  };
+  const Case cases[] = {
+      {"first load: drawn", [&] { WriteFile(svg, square("#ff0000")); }, Color::FromBytes(255, 0, 0)},
+      {"same bytes: from the cache", paintEntry, Color::FromBytes(0, 255, 0)},
+      {"changed bytes: drawn again", [&] { WriteFile(svg, square("#0000ff")); }, Color::FromBytes(0, 0, 255)},
+      {"the new drawing is kept", paintEntry, Color::FromBytes(0, 255, 0)},
+      {"a cut entry: drawn again", cutEntry, Color::FromBytes(0, 0, 255)},
+  };
+  for (const auto& c : cases) {
+    c.before();
+    TexturePtr t = Textures::LoadFile(svg);
+    ASSERT_TRUE(t) << c.what;
+    EXPECT_EQ(t->width(), 8) << c.what;
+    EXPECT_EQ(t->GetPixel(3, 2), c.expected) << c.what;
+  }
+  unsetenv("NIMBREL_CACHE_DIR");
 }
 
 TEST(TextureTest, ImpossibleSizesMakeOnePixelWithAnErrorLine) {

@@ -230,14 +230,17 @@ TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
   std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), {});
   Texture2D picture(2, 2);
   ASSERT_TRUE(picture.LoadImage(png)) << log;
-  EXPECT_EQ(picture.width(), 1080);
-  EXPECT_EQ(picture.height(), 1920);
+  // The frame as the window shows it: the screen drawn at the window's own size (540 × 960
+  // unless the display is too small for that), not a 1080 × 1920 picture scaled down.
+  ASSERT_GT(picture.width(), 0);
+  EXPECT_LE(picture.width(), 540);
+  EXPECT_NEAR(static_cast<double>(picture.height()) / picture.width(), 1920.0 / 1080.0, 0.01);
   // The render test scene's background over most of the picture, not the black of an empty
   // frame. Its particles fly by wall-clock time, so on a loaded machine any one pixel may be
   // under one of them: the test counts a grid of them.
   int background = 0, samples = 0;
-  for (int y = 20; y < 1920; y += 40)
-    for (int x = 20; x < 1080; x += 40, ++samples)
+  for (int y = 10; y < picture.height(); y += 20)
+    for (int x = 10; x < picture.width(); x += 20, ++samples)
       if (picture.GetPixel(x, y) == Color::FromBytes(28, 32, 48)) ++background;
   EXPECT_GT(background, samples * 2 / 3) << background << " of " << samples << " samples are the background";
 }
