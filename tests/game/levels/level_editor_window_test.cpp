@@ -73,6 +73,8 @@ TEST(EditorWindow, ALevelFromNothingIsBuiltTriedWonAndSaved) {
     EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
     return;
   }
+  // The test programs' video driver is the dummy one; this test is for the display.
+  setenv("SDL_VIDEODRIVER", "x11", 1);
   nimbrel::testing::TempDir temp;
   std::filesystem::path project;
   if (const char* p = std::getenv("NIMBREL_EDITOR_PROJECT")) {
