@@ -187,8 +187,8 @@ void BuildEditorScene(Scene&) {
   bind(AddButton(row1, "Clear", "Clear", 150, grey), [](LevelEditor& ed) { ed.Clear(); });
 
   GameObject& row2 = AddRow(topPanel, 96);
-  bind(AddButton(row2, "Undo", "Undo", 150, grey), [](LevelEditor& ed) { ed.Undo(); });
-  bind(AddButton(row2, "Redo", "Redo", 150, grey), [](LevelEditor& ed) { ed.Redo(); });
+  bind(AddButton(row2, "Undo", "Undo", 165, grey), [](LevelEditor& ed) { ed.Undo(); });
+  bind(AddButton(row2, "Redo", "Redo", 165, grey), [](LevelEditor& ed) { ed.Redo(); });
   Button* gridButton = AddButton(row2, "Grid", "Grid: on", 180, grey);
   Ref<Button> gridRef = gridButton;
   gridButton->onClick.Subscribe(editor, [e, gridRef] {
@@ -198,9 +198,9 @@ void BuildEditorScene(Scene&) {
     if (Button* b = gridRef.Get())
       if (Text* t = ButtonLabel(*b)) t->text = ed->grid() ? "Grid: on" : "Grid: off";
   });
-  bind(AddButton(row2, "Try", "Try", 150, green), [](LevelEditor& ed) { ed.Try(); });
+  bind(AddButton(row2, "Try", "Try", 140, green), [](LevelEditor& ed) { ed.Try(); });
   bind(AddButton(row2, "Solution", "Solution", 190, orange), [](LevelEditor& ed) { ed.SaveSolution(); });
-  bind(AddButton(row2, "Hint", "Hint", 140, orange), [](LevelEditor& ed) { ed.RegenerateHint(); });
+  bind(AddButton(row2, "Hint", "Hint", 130, orange), [](LevelEditor& ed) { ed.RegenerateHint(); });
 
   TextDef status = DefaultTextDef();
   status.name = "Status";
