@@ -19,7 +19,7 @@ level(2, (-0.75, 0.5), (1.1, -3.0),
       "The pink ball drops onto a flat floor and stays where it lands.",
       "A wedge where the pink ball will land: it falls onto the slope and rolls down to the blue ball.")
 
-level(3, (-2.2, 2.5), (2.2, 2.5),
+level(3, (-2.2, 2.5), (2.2, 2.25),
       [ob("Pillar", -1.3, -3.0), ob("Pillar", 1.3, -3.0), ob("Spikes", -1.5, -3.9, 0, 2, 1), ob("Spikes", 1.5, -3.9, 0, 2, 1)],
       [stroke((-2.6, -0.6), (0.0, -1.7), (2.6, -0.6))],
       "Both balls fall past two pillars; there is nothing to land on.",
@@ -65,21 +65,21 @@ level(9, (-1.9, 2.5), (2.0, -2.55),
       "The pink ball drops onto a ramp that sends it along a floor with a strip of spikes across it.",
       "A low mat laid over the strip, resting on the floor at both ends: the pink ball rolls over it to the blue ball.")
 
-level(10, (-2.3, 2.2), (1.4, -1.75),
-      [ob("PlatformLong", -1.5, 1.5, -20), ob("PlatformShort", 1.5, -2.2), ob("Spikes", 0, -3.9, 0, 4, 1),
-       ob("SpikeBall", 2.55, -0.5)],
-      [stroke((1.8, -1.92), (2.1, -1.92), (2.1, -0.2))],
+level(10, (-2.3, 2.2), (1.25, -1.75),
+      [ob("PlatformLong", -1.5, 1.5, -20), ob("PlatformShort", 1.4, -2.2), ob("Spikes", 0, -3.9, 0, 4, 1),
+       ob("SpikeBall", 2.4, -0.5)],
+      [stroke((1.72, -1.92), (1.95, -1.92), (1.95, -0.2))],
       "The pink ball shoots off a steep chute, clean over the blue ball and its ledge, towards a spiked ball.",
       "A wall at the far end of the blue ball's ledge, its foot lying on the ledge: the pink ball hits it and drops onto the blue one.")
 
-level(11, (-2.0, 3.6), (2.0, 2.4),
+level(11, (-2.0, 3.6), (2.0, 2.2),
       [ob("Block", 0, -2.9, 0, 1.6, 1), ob("Lava", -1.6, -3.85, 0, 1.3, 1), ob("Lava", 1.6, -3.85, 0, 1.3, 1),
        ob("Pillar", 0, -4.0, 0, 1, 0.7)],
       [stroke((-2.5, 0.2), (-0.9, -2.2), (0.9, -2.2), (2.5, 0.2))],
       "Both balls fall, one after the other, on either side of a lone block in a lava lake.",
       "A wide bowl with a flat bottom standing on the block: it catches the two balls and rolls them together.")
 
-level(12, (1.5, 2.5), (-1.9, -3.05),
+level(12, (1.5, 2.25), (-1.9, -3.05),
       [ob("PlatformLong", -0.4, -3.5), ob("SpikeBall", 1.5, -2.2), ob("Block", 1.5, -3.0, 0, 0.5, 0.6),
        ob("SpikeBall", 0.3, -3.0), ob("Pillar", -2.65, -2.5, 0, 1, 0.5), ob("Spikes", 1.9, -3.9, 0, 1.2, 1)],
       [stroke((2.3, -1.2), (-1.05, -3.25))],
@@ -213,11 +213,11 @@ level(27, (-1.72, 2.6), (1.6, -1.75),
       "The blue ball sits in a cage of live wires; the switch is on a ledge, and the pink ball only drops onto a pillar.",
       "A slide from the top of the pillar down to the ledge: the pink ball rolls over the switch, the cage goes, and it drops onto the blue ball.")
 
-pillar28, ledge28 = ob("Pillar", -1.3, -1.3), ob("PlatformShort", 0.5, -1.9)
-level(28, (-1.02, 0.35), (2.0, 4.6),
-      [pillar28, ledge28, ob("Switch", 0.75, -1.55), ob("PlatformShort", 1.65, 2.0, 20), ob("Wire", 0.75, 2.2, 90, 0.6, 1),
-       ob("Block", 1.35, -1.55, 0, 0.2, 0.4), ob("Spikes", -0.6, -3.9, 0, 3, 1)],
-      [stroke((-1.6, -0.18), (-1.18, -0.18), (0.1, top(ledge28, 0.1)))],
+pillar28, ledge28 = ob("Pillar", 1.3, -1.3), ob("PlatformShort", -0.5, -1.9)
+level(28, (1.02, 0.35), (-2.0, 3.7),
+      [pillar28, ledge28, ob("Switch", -0.75, -1.55), ob("PlatformShort", -1.65, 2.0, -15), ob("Wire", -0.75, 2.2, 90, 0.6, 1),
+       ob("Block", -1.35, -1.55, 0, 0.2, 0.4), ob("Spikes", 0.6, -3.9, 0, 3, 1)],
+      [stroke((1.6, -0.18), (1.12, -0.18), (-0.1, top(ledge28, -0.1)))],
       "The blue ball drops onto a slope that runs into a live wire; the switch is on a low ledge, and the pink ball only drops onto a pillar.",
       "A short, steep slide from the pillar to the ledge: the pink ball reaches the switch before the blue ball reaches the wire, and the blue ball rolls down to it.")
 
@@ -339,34 +339,17 @@ level(42, (-2.45, 2.9), (2.4, -0.55),
       "Three strokes: a wedge to set the pink ball rolling, then a bridge over each gap, drawn while it rolls.")
 
 # Pack 8: timing. The first stroke sets everything moving, and the second can only be drawn
-# once things have moved: where a ball or a crate hung a moment ago, or after a wheel has
-# gone by.
+# once things have moved: where a ball, a crate or a live wire was a moment ago, after a
+# wheel or a thrown ball has gone by, or on a wheel that has come to rest.
 
 pillar43, rimL43, rimR43 = ob("Pillar", -1.8, -0.2, 0, 1, 1.2), ob("Pillar", -0.1, -2.2), ob("Pillar", 1.5, -2.2)
-level(43, (-1.5, 3.8), (0.4, -0.45),
+level(43, (-1.5, 3.72), (0.4, -0.45),
       [pillar43, rimL43, rimR43, ob("Spikes", 0, -3.9, 0, 4, 1)],
       [stroke((-0.25, top(rimL43, -0.1)), (0.08, top(rimL43, -0.1)), (0.7, -1.8), (1.32, top(rimR43, 1.5)),
               (1.65, top(rimR43, 1.5))),
        stroke((-2.05, top(pillar43, -1.8)), (-1.62, top(pillar43, -1.8)), (0.32, -0.98), wait=4)],
       "The blue ball hangs right where a slide would have to go; the pink ball hangs high above a pillar.",
       "First a cup across the two low pillars, which lets both balls go; the blue ball drops into it. Then, at once, a slide from the pillar through the place the blue ball left: the pink ball lands on it and rolls into the cup.")
-
-def cup_and_slide(n, side, drop, gap, hazard, extra, idea, solution):
-    """The pattern of level 43, placed on `side` (1 or -1): a high pillar for the pink ball,
-    a cup between two low pillars `gap` apart, the blue ball hanging in the slide's way."""
-    m = side
-    px = -1.8 * m
-    rl, rr = (-0.1 * m, (-0.1 + gap) * m)
-    lo, hi = (min(rl, rr), max(rl, rr))
-    pillar, rimL, rimR = ob("Pillar", px, -0.2, 0, 1, 1.2), ob("Pillar", lo, -2.2), ob("Pillar", hi, -2.2)
-    mid = (lo + hi) / 2
-    t = top(rimL, lo)
-    cup = stroke((lo - 0.15, t), (lo + 0.18, t), (mid, -1.8), (hi - 0.18, t), (hi + 0.15, t))
-    near = lo if m > 0 else hi
-    slide = stroke((px - 0.25 * m, top(pillar, px)), (px + 0.18 * m, top(pillar, px)),
-                   (near + 0.42 * m, -0.98), wait=4)
-    level(n, (px + 0.3 * m, drop), (near + 0.5 * m, -0.45),
-          [pillar, rimL, rimR, hazard] + extra, [cup, slide], idea, solution)
 
 slope44, ledge44 = ob("PlatformLong", -1.5, 1.0, -15), ob("PlatformShort", 1.95, 0.2)
 level(44, (-2.45, 1.73), (2.15, 0.65),
@@ -384,17 +367,34 @@ level(45, (-2.45, 3.1), (2.25, 1.15),
       "A wheel waits at the foot of the pink ball's slope, in front of it; beyond a gap the blue ball stands on a ledge with nothing behind it.",
       "Let the wheel go first: a dash anywhere sets everything rolling, and the wheel drops into the gap. Then a bridge over the gap for the pink ball. A bridge drawn at once carries the wheel across, and it knocks the blue ball off.")
 
-cup_and_slide(46, -1, 4.4, 1.7, ob("Lava", 0.6, -3.85, 0, 2.2, 1), [ob("Spikes", -2.2, -3.9, 0, 0.8, 1), ob("Block", -2.3, 3.0, 0, 0.6, 0.6)],
-              "Over lava and spikes: the blue ball hangs where the pink ball's slide must go.",
-              "The cup for the blue ball, then the slide for the pink one, drawn the moment the blue ball is out of the way.")
+slope46, ledge46 = ob("PlatformLong", -1.4, 1.6, -15), ob("PlatformShort", 1.9, 0.6, -6)
+level(46, (-2.4, 2.35), (1.55, 2.1),
+      [slope46, ledge46, ob("Switch", 1.55, 0.8, -6), ob("Wire", 0.72, 1.2, -24, 0.5, 1),
+       ob("Lava", 0.6, -3.85, 0, 2.2, 1), ob("Spikes", -1.9, -3.9, 0, 0.7, 1)],
+      [stroke((2.45, 1.5), (2.45, top(ledge46, 2.45)), (2.15, top(ledge46, 2.15)), wait=20),
+       stroke((-0.3, top(slope46, -0.3)), (0.15, top(slope46, 0.15)), (1.35, top(ledge46, 1.35)), wait=40)],
+      "A live wire lies across the gap between the pink ball's slope and the blue ball's ledge, just where a bridge would go; the blue ball hangs over the switch.",
+      "First a wall at the ledge's low end, which lets the balls go: the blue ball drops onto the switch, the wire goes, and the blue ball rolls against the wall. Then, before the pink ball reaches the gap, a bridge where the wire was. A bridge drawn first runs into the live wire.")
 
-cup_and_slide(47, 1, 3.4, 1.6, ob("Lava", 0.6, -3.85, 0, 2.5, 1), [ob("Pillar", 2.7, 0.8, 0, 1, 1.4)],
-              "The pink ball hangs lower this time: little time between the first stroke and its landing.",
-              "The cup for the blue ball, then at once the slide from the pillar, before the pink ball comes down past it.")
+shelf47, ledge47 = ob("PlatformLong", -1.65, 1.4, 0, 0.8, 1), ob("PlatformShort", 2.05, 0.2)
+level(47, (-2.45, 2.4), (0.15, 3.3),
+      [shelf47, ledge47, ob("Bumper", 0.0, -1.0), ob("Block", 2.75, 1.0, 0, 0.2, 1.4),
+       ob("Lava", 0.3, -3.85, 0, 2.0, 1), ob("Spikes", -2.0, -3.9, 0, 0.6, 1)],
+      [stroke((-2.75, top(shelf47, -2.75)), (-1.95, top(shelf47, -1.95)), (-2.75, top(shelf47, -2.75) + 0.2),
+              (-2.75, top(shelf47, -2.75) + 0.2), wait=20),
+       stroke((-0.75, top(shelf47, -0.75)), (-0.3, top(shelf47, -0.75)), (1.55, top(ledge47, 1.55)), wait=80)],
+      "The blue ball hangs over a bumper in the gap between the pink ball's shelf and the ledge beyond; the pink ball lands on its shelf and stays.",
+      "First a wedge under the pink ball, which lets both balls go: the blue ball drops past the shelf onto the bumper, which throws it up and over onto the ledge. Then, as it comes down, a bridge from the shelf to the ledge for the pink ball. A bridge drawn first stops the blue ball on its way down, or on its way back up.")
 
-cup_and_slide(48, -1, 3.6, 1.8, ob("Spikes", 0.3, -3.9, 0, 3, 1), [ob("Bumper", 0.0, 3.8), ob("Pillar", -2.7, 0.8, 0, 1, 1.4)],
-              "A bumper hangs over the middle; the blue ball again blocks the slide, and the pink ball falls soon after the first stroke.",
-              "Quickly, two strokes: the cup across the low pillars, then the slide through the blue ball's old place.")
+shelf48, pit48, ledge48 = ob("PlatformShort", -2.0, 1.0), ob("PlatformShort", 0.45, -0.7, 0, 0.7, 1), ob("PlatformShort", 1.75, -0.2)
+level(48, (-2.4, 1.9), (1.6, 0.25),
+      [shelf48, pit48, ledge48, ob("Block", -0.05, -0.45, 0, 0.15, 0.4), ob("Wheel", 0.45, 2.0),
+       ob("Block", 2.7, 0.35, 0, 0.2, 0.8), ob("Lava", -0.3, -3.85, 0, 2.5, 1)],
+      [stroke((-2.75, top(shelf48, -2.75)), (-1.95, top(shelf48, -1.95)), (-2.75, top(shelf48, -2.75) + 0.3),
+              (-2.75, top(shelf48, -2.75) + 0.08), wait=20),
+       stroke((-1.45, top(shelf48, -1.45)), (-1.1, top(shelf48, -1.45)), (0.55, 0.4), wait=40)],
+      "A wheel hangs over a shallow pit between the pink ball's shelf and the blue ball's ledge; there is nothing for a bridge to rest on.",
+      "First a wedge under the pink ball, which lets everything go: the wheel drops into the pit and sits there. Then a bridge from the shelf down onto the wheel: the pink ball rolls over it and drops onto the blue ball's ledge. A bridge drawn first has no far end to rest on and tips into the pit.")
 
 # Pack 9: moving pieces of the catalogue: the seesaw, platforms that travel, turning bars
 # and one-way gates.
