@@ -1,9 +1,10 @@
 // One rendered frame as the game draws one: an opaque full-screen background, 200 sprites and
 // 100 lines of 50 points, with the lines' glow off and on (the game's strokes glow), then
-// presented. Headless it is the software renderer's 1080 × 1920 screen; in the window
-// (range(0) = 1) the screen is drawn at the window's 540 × 960 and presented, which needs a
-// display (`make bench` gives it one with xvfb-run; without one it skips). CPU time is the
-// process's, so a GL rasteriser's own threads count.
+// presented; some rows with the lines moving every frame, as falling strokes do. Headless it
+// is the software renderer's 1080 × 1920 screen; in the window (range(0) = 1) the screen is
+// drawn at the window's 540 × 960 and presented, which needs a display (`make bench` gives it
+// one with xvfb-run; without one it skips). CPU time is the process's, so a GL rasteriser's
+// own threads count.
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,9 @@ void BM_RenderFrame(benchmark::State& state) {
   const bool window = state.range(0) != 0;
   const bool glow = state.range(1) != 0;
   const int sprites = static_cast<int>(state.range(2)), lines = static_cast<int>(state.range(3));
+  // Lines that move every frame, as strokes do while they fall: none is ever drawn twice
+  // the same way, so none is laid down from a picture kept of it.
+  const bool moving = state.range(4) != 0;
   Engine engine;
   if (window) {
     WindowOptions options;
@@ -87,8 +91,10 @@ void BM_RenderFrame(benchmark::State& state) {
     go->AddComponent<SpriteRenderer>()->sprite = ball;
   }
   // Strokes as the game draws them: 0.07 units wide, points a finger's frame apart.
+  std::vector<GameObject*> lineObjects;
   for (int l = 0; l < lines; ++l) {
     GameObject* go = GameObject::Create("Line");
+    lineObjects.push_back(go);
     go->transform.SetLocalPosition({-2.0f + (l % 5) * 1.0f, -4.0f + (l / 5) * 0.4f, 0});
     auto* lr = go->AddComponent<LineRenderer>();
     lr->startWidth = lr->endWidth = 0.07f;
@@ -102,22 +108,35 @@ void BM_RenderFrame(benchmark::State& state) {
       lr->SetPosition(p, {p * 0.03f, 0.25f * std::sin(p * 0.3f + static_cast<float>(l)), 0});
   }
   engine.RunFrame(1.0f / 60.0f);  // starts everything, uploads the texture
-  for (auto _ : state) engine.RunFrame(1.0f / 60.0f);
+  int frame = 0;
+  for (auto _ : state) {
+    if (moving)
+      for (GameObject* go : lineObjects) {
+        const Vector3 p = go->transform.localPosition();
+        go->transform.SetLocalPosition({p.x, p.y + (frame % 2 == 0 ? 0.003f : -0.003f), p.z});
+      }
+    ++frame;
+    engine.RunFrame(1.0f / 60.0f);
+  }
   state.SetLabel(std::string(window ? "540 x 960 window, " : "headless 1080 x 1920, ") + "background, " +
                  std::to_string(sprites) + " sprites, " + std::to_string(lines) + " lines of 50 points, glow " +
-                 (glow ? "on" : "off") + ", presented");
+                 (glow ? "on" : "off") + (moving ? ", lines moving" : "") + ", presented");
 }
-// {window, glow, sprites, lines}: the whole frame, then its parts; the background is in all.
+// {window, glow, sprites, lines, lines moving}: the whole frame, then its parts; the
+// background is in all.
 BENCHMARK(BM_RenderFrame)
-    ->ArgsProduct({{0, 1}, {0}, {200}, {100}})
-    ->Args({0, 1, 200, 100})
-    ->Args({1, 1, 200, 100})
-    ->Args({0, 0, 200, 0})
-    ->Args({0, 0, 0, 100})
-    ->Args({0, 1, 0, 100})
-    ->Args({0, 1, 0, 1})
-    ->Args({0, 0, 0, 0})
-    ->Args({1, 0, 0, 0})
+    ->ArgsProduct({{0, 1}, {0}, {200}, {100}, {0}})
+    ->Args({0, 1, 200, 100, 0})
+    ->Args({1, 1, 200, 100, 0})
+    ->Args({0, 1, 200, 100, 1})
+    ->Args({0, 0, 200, 0, 0})
+    ->Args({0, 0, 0, 100, 0})
+    ->Args({0, 1, 0, 100, 0})
+    ->Args({0, 0, 0, 100, 1})
+    ->Args({0, 1, 0, 100, 1})
+    ->Args({0, 1, 0, 1, 0})
+    ->Args({0, 0, 0, 0, 0})
+    ->Args({1, 0, 0, 0, 0})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,11 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -61,17 +66,24 @@ bool FindLatinAndChineseFace(std::filesystem::path& file, int& index) {
 }
 }  // namespace
 
+// Every size is opened from one mapping of the file: a CJK face is megabytes, and opening
+// it from disk for each size read it again each time.
 struct Font::Faces {
   Faces(std::filesystem::path f, int index) : file(std::move(f)), faceIndex(index) {}
   ~Faces() {
     if (TTF_WasInit())
       for (auto& [size, face] : sizes) TTF_CloseFont(face);
+    if (bytes) munmap(bytes, byteCount);
   }
   TTF_Font* At(int pixelSize);
 
   std::filesystem::path file;
   int faceIndex;
   std::vector<std::pair<int, TTF_Font*>> sizes;
+  // The file, mapped at the first size asked for; every size's face reads from it.
+  void* bytes = nullptr;
+  size_t byteCount = 0;
+  bool unreadable = false;
 };
 
 struct Font::Cached {
@@ -118,8 +130,26 @@ TTF_Font* Font::Faces::At(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 512);
   for (auto& [size, face] : sizes)
     if (size == pixelSize) return face;
-  TTF_Font* face = TTF_OpenFontIndex(file.string().c_str(), pixelSize, faceIndex);
+  if (!bytes && !unreadable) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (off_t{1} << 30)) {
+      void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (m != MAP_FAILED) {
+        bytes = m;
+        byteCount = static_cast<size_t>(st.st_size);
+      }
+    }
+    if (fd >= 0) close(fd);
+    unreadable = !bytes;
+  }
+  SDL_RWops* rw = unreadable ? nullptr : SDL_RWFromConstMem(bytes, static_cast<int>(byteCount));
+  TTF_Font* face = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, faceIndex) : nullptr;
   if (!face) {
+    if (unreadable) {
+      Debug::LogError("Cannot open the font {}: cannot read it", file.string());
+      return nullptr;
+    }
     Debug::LogError("Cannot open the font {}: {}", file.string(), TTF_GetError());
     return nullptr;
   }

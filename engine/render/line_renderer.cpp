@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/render/detail/line_mesh.h"
 #include "engine/render/detail/render_backend.h"
+#include "engine/render/detail/surface_raster.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ constexpr float kGlowAlpha = 0.55f;
 // The glow's falloff, between full at the edge and none at the rim: at this fraction of the
 // way out it has this fraction of its strength, so it fades fast, then slowly, and reads soft.
 constexpr float kGlowKnee = 0.35f, kGlowKneeStrength = 0.3f;
+// The largest picture a line at rest is kept as (a quarter of the headless screen).
+constexpr int64_t kMaxRasterPixels = 1080 * 1920 / 4;
 // Points closer than this many pixels to the last kept one add triangles and nothing else.
 constexpr float kLineSpacingPixels = 1.0f;
 
@@ -79,9 +82,28 @@ struct MeshLayer {
   }
 };
 
+// Where a line's picture on the headless screen came from: while all of it stays the same
+// the picture is laid down again instead of the triangles drawn.
+struct RasterKey {
+  Vector2 origin, ax, ay, outputOffset;
+  float outputScale = 0;
+  uint64_t mesh = 0;
+  SDL_Surface* surface = nullptr;
+  SDL_Rect clip{};
+
+  bool operator==(const RasterKey& o) const {
+    return origin == o.origin && ax == o.ax && ay == o.ay && outputOffset == o.outputOffset &&
+           outputScale == o.outputScale && mesh == o.mesh && surface == o.surface && SDL_RectEquals(&clip, &o.clip);
+  }
+};
+
 struct LineRenderer::MeshCache {
   LineKey key;
+  uint64_t version = 0;  // counts the changes to the triangles
   MeshLayer glow, line;
+  RasterKey lastDrawn, rasterKey;
+  SurfaceRaster raster;
+  std::vector<SDL_Vertex> output;  // this frame's vertices in the screen's output, for the picture
   Vector2 min{1e30f, 1e30f}, max{-1e30f, -1e30f};  // of the points
   float reach = 0;                                  // of the widest ring past a point
   std::vector<SDL_Vertex> placed;                   // this frame's vertices, in pixels
@@ -263,6 +285,7 @@ void LineRenderer::Render(const RenderView& view) {
         cache.min = {std::min(cache.min.x, points_[i].x), std::min(cache.min.y, points_[i].y)};
         cache.max = {std::max(cache.max.x, points_[i].x), std::max(cache.max.y, points_[i].y)};
       }
+    ++cache.version;
     Extend(cache.line, points_, key, tintedStart, tintedEnd);
     if (cache.glow.active) Extend(cache.glow, points_, key, tintedStart, tintedEnd);
   }
@@ -306,11 +329,53 @@ void LineRenderer::Render(const RenderView& view) {
   }
   addIndices(cache.line.triangles.blended, lineBase);
   RenderSystem::Impl& rs = view.system->impl();
-  rs.DrawGeometry(cache.placed, cache.indices, nullptr, true, true);
-  cache.indices.clear();
+  const size_t blendedCount = cache.indices.size();
   addIndices(cache.line.triangles.opaque, lineBase);
+  const std::span<const int> blended(cache.indices.data(), blendedCount);
+  const std::span<const int> opaque(cache.indices.data() + blendedCount, cache.indices.size() - blendedCount);
+  const int draws = (blended.empty() ? 0 : 1) + (opaque.empty() ? 0 : 1);
+
+  // A line drawn the same way two frames running (one at rest) is drawn once into a picture
+  // of its own on the headless screen, and that picture laid down from then on.
+  SDL_Rect clip;
+  if (SDL_Surface* own = rs.FineSurface(clip)) {
+    const RasterKey now{origin, ax, ay, rs.offset, rs.scale, cache.version, own, clip};
+    if (cache.raster.width > 0 && now == cache.rasterKey) {
+      cache.raster.Composite(own, clip);
+      rs.drawCalls += draws;
+      return;
+    }
+    const bool still = now == cache.lastDrawn;
+    cache.lastDrawn = now;
+    if (!still) {
+      cache.raster = {};
+    } else {
+      cache.output.assign(cache.placed.begin(), cache.placed.end());
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (SDL_Vertex& v : cache.output) {
+        const Vector2 p = rs.ToOutput({v.position.x, v.position.y});
+        v.position = {std::clamp(p.x, -kPixelLimit, kPixelLimit), std::clamp(p.y, -kPixelLimit, kPixelLimit)};
+        x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+      }
+      SDL_Rect box{ClampToInt(std::floor(x0), -(1 << 20), 1 << 20), ClampToInt(std::floor(y0), -(1 << 20), 1 << 20), 0, 0};
+      box.w = ClampToInt(std::ceil(x1), box.x, 1 << 20) - box.x;
+      box.h = ClampToInt(std::ceil(y1), box.y, 1 << 20) - box.y;
+      SDL_Rect inside;
+      // A line reaching far past the screen is not worth a picture that size.
+      if (SDL_IntersectRect(&box, &clip, &inside) && SDL_RectEquals(&box, &inside) &&
+          static_cast<int64_t>(box.w) * box.h <= kMaxRasterPixels) {
+        cache.raster.Draw(box, cache.output, blended, opaque);
+        cache.rasterKey = now;
+        cache.raster.Composite(own, clip);
+        rs.drawCalls += draws;
+        return;
+      }
+    }
+  }
+  rs.DrawGeometry(cache.placed, blended, nullptr, true, true);
   // Opaque triangles skip blending.
-  rs.DrawGeometry(cache.placed, cache.indices, nullptr, false, true);
+  rs.DrawGeometry(cache.placed, opaque, nullptr, false, true);
 }
 
 }  // namespace engine

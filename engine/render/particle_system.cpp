@@ -12,8 +12,9 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 uint32_t nextSeed = 0x2545F491u;
-// The last fifth of a particle's life fades it out.
-constexpr float kFadeStart = 0.8f;
+// Halos cover many times a particle's area; at its own strength they would read as a solid
+// disc rather than light.
+constexpr float kGlowAlpha = 0.3f;
 }  // namespace
 
 float ParticleSystem::Random01() {
@@ -35,6 +36,7 @@ void ParticleSystem::Play() {
   if (playing_) return;
   playing_ = true;
   burstPending_ = true;
+  waited_ = 0;
 }
 
 void ParticleSystem::Stop() {
@@ -55,11 +57,14 @@ void ParticleSystem::Emit() {
 }
 
 void ParticleSystem::Update() {
-  if (burstPending_) {
-    burstPending_ = false;
-    Emit();
-  }
   const float dt = Time::deltaTime();
+  if (burstPending_) {
+    waited_ += dt;
+    if (waited_ >= main.startDelay) {
+      burstPending_ = false;
+      Emit();
+    }
+  }
   const float fall = kGravity * main.gravityModifier * dt;
   for (Particle& p : particles_) {
     p.age += dt;
@@ -71,16 +76,24 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Render(const RenderView& view) {
+  if (glowSize > 0) Draw(view, glowSize, kGlowAlpha);
+  Draw(view, 1, 1);
+}
+
+void ParticleSystem::Draw(const RenderView& view, float sizeScale, float alphaScale) {
   if (particles_.empty()) return;
   RenderSystem::Impl& rs = view.system->impl();
   SDL_Texture* dot = rs.SoftDot();
   if (!dot) return;
+  const float fadeFrom = Mathf::Clamp01(fadeStart);
   for (const Particle& p : particles_) {
     const float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
     Color c = main.startColor;
-    if (life > kFadeStart) c.a *= 1 - (life - kFadeStart) / (1 - kFadeStart);
+    c.a *= alphaScale;
+    if (life > fadeFrom) c.a *= fadeFrom < 1 ? 1 - (life - fadeFrom) / (1 - fadeFrom) : 0;
     const Vector2 px = view.ToPixel({p.position.x, p.position.y, 0});
-    const float r = 0.5f * p.size * view.pixelsPerUnit;
+    const float size = p.size * (1 + (endSizeMultiplier - 1) * life) * sizeScale;
+    const float r = 0.5f * size * view.pixelsPerUnit;
     if (px.x + r < 0 || px.y + r < 0 || px.x - r > static_cast<float>(view.width) ||
         px.y - r > static_cast<float>(view.height))
       continue;

@@ -22,12 +22,21 @@ class ParticleSystem : public Renderer2D {
     float startSpeed = 5;
     float startSize = 0.2f;  // world units across
     float gravityModifier = 0;
+    // Seconds from Play() to the burst.
+    float startDelay = 0;
     bool playOnAwake = true;
   };
   MainModule main;
   int burstCount = 30;
   // Speeds and sizes vary by this fraction around the start values.
   float randomness = 0.5f;
+  // Particles fade out over their life from this fraction of it on, and end at
+  // endSizeMultiplier times their start size.
+  float fadeStart = 0.8f;
+  float endSizeMultiplier = 1;
+  // Above 0, every particle also lights a soft halo this many times its size, drawn under
+  // the system's particles.
+  float glowSize = 0;
 
   // Starts the burst; it is emitted on the next update with the main module's values of
   // that moment, so settings made right after Play() still apply. Does nothing while playing.
@@ -48,11 +57,13 @@ class ParticleSystem : public Renderer2D {
   float Random01();
 
   void Emit();
+  void Draw(const RenderView& view, float sizeScale, float alphaScale);
 
   std::vector<Particle> particles_;
   uint32_t seed_ = 0;
   bool playing_ = false;
   bool burstPending_ = false;
+  float waited_ = 0;  // since Play(), while the burst is pending
 };
 
 }  // namespace engine

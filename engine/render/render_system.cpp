@@ -1,5 +1,7 @@
 #include "engine/render/render_system.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -19,14 +21,28 @@ uint64_t nextGeneration_ = 1;
 class HeadlessBackend : public RenderBackend {
  public:
   HeadlessBackend(int width, int height) {
+    // The screen's pixels come zeroed from the system, in large pages where it has them: an
+    // 8 MB screen zeroed again and faulted in page by page is a good part of a start-up.
+    bytes_ = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    void* pixels = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) {
+      pixels = nullptr;
+    } else {
+#ifdef MADV_HUGEPAGE
+      madvise(pixels, bytes_, MADV_HUGEPAGE);
+#endif
+      pixels_ = pixels;
+    }
     // ARGB8888 is the layout the software blitters are fastest with.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = pixels_ ? SDL_CreateRGBSurfaceWithFormatFrom(pixels_, width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888)
+                       : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) Debug::LogError("Cannot make the software renderer: {}", SDL_GetError());
   }
   ~HeadlessBackend() override {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+    if (pixels_) munmap(pixels_, bytes_);
   }
   SDL_Renderer* renderer() override { return renderer_; }
   PixelRect ScreenPlace() override { return {0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0}; }
@@ -35,6 +51,8 @@ class HeadlessBackend : public RenderBackend {
  private:
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  void* pixels_ = nullptr;  // the surface's, ours to unmap
+  size_t bytes_ = 0;
 };
 
 }  // namespace
@@ -273,11 +291,8 @@ void RenderSystem::Impl::DrawGeometry(std::span<const SDL_Vertex> from, std::spa
     const Vector2 p = ToOutput({v.position.x, v.position.y});
     v.position = {ClampPixel(p.x), ClampPixel(p.y)};
   }
-  if (SDL_Surface* own = fine && !texture && !target ? backend->surface() : nullptr) {
-    // What SDL has queued goes first, so the order of drawing holds.
-    SDL_RenderFlush(renderer);
-    SDL_Rect clip{0, 0, own->w, own->h};
-    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+  SDL_Rect clip;
+  if (SDL_Surface* own = fine && !texture ? FineSurface(clip) : nullptr) {
     RasterizeTriangles(own, clip, mapped, order, blend);
     ++drawCalls;
     return;
@@ -293,6 +308,16 @@ void RenderSystem::Impl::DrawGeometry(std::span<const SDL_Vertex> from, std::spa
     else SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
   ++drawCalls;
+}
+
+SDL_Surface* RenderSystem::Impl::FineSurface(SDL_Rect& clip) {
+  SDL_Surface* own = !target && renderer ? backend->surface() : nullptr;
+  if (!own) return nullptr;
+  // What SDL has queued goes first, so the order of drawing holds.
+  SDL_RenderFlush(renderer);
+  clip = {0, 0, own->w, own->h};
+  if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+  return own;
 }
 
 void RenderSystem::Impl::Flush(SDL_Texture* texture) {

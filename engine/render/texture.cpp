@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -265,9 +266,14 @@ GpuTexture* Texture2D::GpuCopy() {
   if (!rs) return nullptr;
   const uint64_t live = RenderSystem::liveGeneration();
   if (gpu_ && gpuRenderer_ != live) gpu_ = nullptr;  // freed with its renderer
+  // The software renderer's textures are surfaces in memory: a streaming one is written in
+  // place, with no buffer between. A GPU texture is uploaded from one buffer kept for every
+  // upload: made anew each time, a launch's full-screen pictures would fault in 8 MB of
+  // fresh pages apiece.
+  const bool inPlace = rs->software();
   if (!gpu_) {
-    SDL_Texture* made =
-        SDL_CreateTexture(rs->impl().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    SDL_Texture* made = SDL_CreateTexture(rs->impl().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          inPlace ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!made) {
       Debug::LogError("Cannot make a {} × {} texture: {}", width_, height_, SDL_GetError());
       return nullptr;
@@ -281,16 +287,35 @@ GpuTexture* Texture2D::GpuCopy() {
     gpuStale_ = true;
   }
   if (gpuStale_) {
-    opaque_ = true;
-    for (size_t i = 3; i < pixels_.size() && opaque_; i += 4) opaque_ = pixels_[i] == 255;
-    // ARGB8888 is the software renderer's own layout, so blits need no conversion. The
-    // converted copy goes through one buffer kept for every upload: made anew each time,
-    // a launch's full-screen pictures would fault in 8 MB of fresh pages apiece.
-    static std::vector<uint8_t> argb;
-    if (argb.size() < pixels_.size()) argb.resize(pixels_.size());
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
-    SDL_UpdateTexture(ToSdl(gpu_), nullptr, argb.data(), width_ * 4);
+    static std::unique_ptr<uint32_t[]> buffer;
+    static size_t bufferPixels = 0;
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    void* locked = nullptr;
+    int pitch = 0;
+    uint32_t* out = nullptr;
+    if (inPlace && SDL_LockTexture(ToSdl(gpu_), nullptr, &locked, &pitch) == 0 && pitch == width_ * 4) {
+      out = static_cast<uint32_t*>(locked);
+    } else {
+      if (locked) SDL_UnlockTexture(ToSdl(gpu_));
+      locked = nullptr;
+      if (bufferPixels < count) {
+        buffer.reset(new uint32_t[count]);  // no zeroing: every pixel is written below
+        bufferPixels = count;
+      }
+      out = buffer.get();
+    }
+    // RGBA bytes to ARGB8888 (the software renderer's own layout, so blits need no
+    // conversion), finding out on the way whether every pixel is opaque.
+    const uint8_t* in = pixels_.data();
+    uint32_t alphaAll = 0xFF;
+    for (size_t i = 0; i < count; ++i, in += 4) {
+      alphaAll &= in[3];
+      out[i] = (static_cast<uint32_t>(in[3]) << 24) | (static_cast<uint32_t>(in[0]) << 16) |
+               (static_cast<uint32_t>(in[1]) << 8) | in[2];
+    }
+    opaque_ = alphaAll == 0xFF;
+    if (locked) SDL_UnlockTexture(ToSdl(gpu_));
+    else SDL_UpdateTexture(ToSdl(gpu_), nullptr, out, width_ * 4);
     gpuStale_ = false;
   }
   return gpu_;

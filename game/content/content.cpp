@@ -13,6 +13,8 @@
 #include "game/gameplay/ball_controller.h"
 #include "game/gameplay/moving_parts.h"
 #include "game/gameplay/platform_mover.h"
+#include "game/content/bumper_pop.h"
+#include "game/content/strip_art.h"
 #include "game/gameplay/spinner.h"
 
 namespace nimbrel::content {
@@ -23,7 +25,9 @@ namespace {
 
 const int kDead = LayerMask::NameToLayer("Dead");
 
-enum Order { kBackground = -100, kHint = -10, kObstacle = 0, kRoller = 2, kBall = 10, kEffect = 20 };
+// Wires sit under the other obstacles, so that their ends seem to run into what they are
+// strung between.
+enum Order { kBackground = -100, kHint = -10, kWire = -1, kObstacle = 0, kRoller = 2, kBall = 10, kEffect = 20 };
 
 // A child that shows `sprite` stretched to `size` world units, so that templates keep
 // their root scale free for the level records.
@@ -38,6 +42,27 @@ GameObject* AddArt(GameObject& parent, const char* sprite, Vector2 size, int ord
     art->transform.SetLocalScale({size.x / native.x, size.y / native.y, 1});
   }
   return art;
+}
+
+// `count` sprites cut side by side out of one picture, so that a strip can vary its tiles.
+std::vector<SpritePtr> Tiles(const char* sprite, int count = 1) {
+  std::vector<SpritePtr> tiles;
+  SpritePtr whole = Textures::LoadSprite(std::string("Sprites/") + sprite, kPixelsPerUnit);
+  if (!whole) return tiles;
+  const float width = whole->rect.width / static_cast<float>(count);
+  for (int i = 0; i < count; ++i)
+    tiles.push_back(Sprite::Create(whole->texture, {width * static_cast<float>(i), 0, width, whole->rect.height},
+                                   {0.5f, 0.5f}, kPixelsPerUnit));
+  return tiles;
+}
+
+// Strip art of `size` at unit scale: the tiles repeat along it and the end finishes it.
+void AddStrip(GameObject& parent, std::vector<SpritePtr> tiles, const char* end, Vector2 size, int order = kObstacle) {
+  auto* strip = parent.AddComponent<StripArt>();
+  strip->tiles = std::move(tiles);
+  strip->end = Textures::LoadSprite(std::string("Sprites/") + end, kPixelsPerUnit);
+  strip->size = size;
+  strip->sortingOrder = order;
 }
 
 void Mirror(GameObject& art, float x, float y) {
@@ -134,12 +159,13 @@ std::vector<Prefab> BuildCatalogue() {
                  AddArt(root, "bumper", {0.8f, 0.8f});
                  Circle(root, 0.4f);
                  root.GetComponent<CircleCollider2D>()->SetBounciness(0.8f);
+                 root.AddComponent<BumperPop>();
                }});
   // Deadly solids: on the layer "Dead" and tagged "Obstacle".
   c.push_back({"Spikes", [](GameObject& root) {
                  root.tag = "Obstacle";
                  root.layer = kDead;
-                 AddArt(root, "spikes", {1.5f, 0.3f});
+                 AddStrip(root, Tiles("spikes_tile"), "spikes_end", {1.5f, 0.3f});
                  Box(root, {1.5f, 0.26f});
                }});
   c.push_back({"SpikeBall", [](GameObject& root) {
@@ -151,7 +177,7 @@ std::vector<Prefab> BuildCatalogue() {
   // A deadly area: the template is an obstacle, its trigger child is deadly and untagged.
   c.push_back({"Lava", [](GameObject& root) {
                  root.tag = "Obstacle";
-                 AddArt(root, "lava", {2.0f, 0.5f});
+                 AddStrip(root, Tiles("lava_tile", 3), "lava_end", {2.0f, 0.5f});
                  GameObject* area = GameObject::Create("Area");
                  area->transform.SetParent(&root.transform, false);
                  area->layer = kDead;
@@ -195,11 +221,11 @@ std::vector<Prefab> BuildCatalogue() {
                  live->transform.SetParent(&root.transform, false);
                  live->tag = "Obstacle";
                  live->layer = kDead;
-                 AddArt(*live, "wire_live", {2.0f, 0.3f});
+                 AddStrip(*live, Tiles("wire_live_tile"), "wire_end", {2.0f, 0.3f}, kWire);
                  Box(*live, {2.0f, 0.2f});
                  GameObject* off = GameObject::Create("Off");
                  off->transform.SetParent(&root.transform, false);
-                 AddArt(*off, "wire_off", {2.0f, 0.3f});
+                 AddStrip(*off, Tiles("wire_off_tile"), "wire_end", {2.0f, 0.3f}, kWire);
                  root.AddComponent<WireController>();
                }});
   c.push_back({"Switch", [](GameObject& root) {
@@ -233,17 +259,65 @@ std::vector<Prefab> BuildCatalogue() {
   return c;
 }
 
-Prefab Burst(const char* name, Color color, int count, float speed, float size, float life, float gravity) {
-  return {name, [=](GameObject& root) {
-            auto* ps = root.AddComponent<ParticleSystem>();
-            ps->main.startColor = color;
-            ps->main.startLifetime = 1;
-            ps->main.startLifetimeMultiplier = life;
-            ps->main.startSpeed = speed;
-            ps->main.startSize = size;
-            ps->main.gravityModifier = gravity;
-            ps->burstCount = count;
-            ps->sortingOrder = kEffect;
+struct BurstDef {
+  Color color = Color::white();
+  int count = 30;
+  float speed = 4, size = 0.15f, life = 1, gravity = 0;
+  float randomness = 0.5f, fadeStart = 0.8f, endSize = 1, glow = 0;
+  int order = kEffect;
+  float delay = 0;
+};
+
+ParticleSystem* AddBurst(GameObject& o, const BurstDef& d) {
+  auto* ps = o.AddComponent<ParticleSystem>();
+  ps->main.startColor = d.color;
+  ps->main.startLifetime = 1;
+  ps->main.startLifetimeMultiplier = d.life;
+  ps->main.startSpeed = d.speed;
+  ps->main.startSize = d.size;
+  ps->main.gravityModifier = d.gravity;
+  ps->main.startDelay = d.delay;
+  ps->burstCount = d.count;
+  ps->randomness = d.randomness;
+  ps->fadeStart = d.fadeStart;
+  ps->endSizeMultiplier = d.endSize;
+  ps->glowSize = d.glow;
+  ps->sortingOrder = d.order;
+  return ps;
+}
+
+Prefab Burst(const char* name, const BurstDef& d) {
+  return {name, [=](GameObject& root) { AddBurst(root, d); }};
+}
+
+// The meeting: a flash of warm light and golden sparks with halos coming out from behind
+// the balls, a ring of white sparks and confetti in the balls' colours. Every part plays on its own from the start; the root's
+// sparks live longest, as the effect is removed when they are done.
+//
+// It begins a moment after the meeting: the end picture is taken in the frame of the
+// meeting and shows the balls together, not the light over them.
+constexpr float kCelebrationDelay = 0.03f;
+Prefab Celebration(const char* name) {
+  return {name, [](GameObject& root) {
+            AddBurst(root, {.color = Color::FromBytes(255, 204, 64), .count = 70, .speed = 6.5f, .size = 0.2f,
+                            .life = 1.3f, .gravity = 0.45f, .fadeStart = 0.45f, .endSize = 0.4f, .glow = 3,
+                            .order = kBall - 1, .delay = kCelebrationDelay});
+            auto part = [&](const char* partName, const BurstDef& d) {
+              GameObject* o = GameObject::Create(partName);
+              o->transform.SetParent(&root.transform, false);
+              AddBurst(*o, d);
+            };
+            // Behind the balls, so that they stand in the light rather than vanish in it.
+            part("Flash", {.color = Color::FromBytes(255, 214, 102, 230), .count = 3, .speed = 0.3f, .size = 1.5f,
+                           .life = 0.35f, .fadeStart = 0, .endSize = 2.2f, .glow = 1.6f, .order = kBall - 1,
+                           .delay = kCelebrationDelay});
+            part("Ring", {.color = Color::white(), .count = 48, .speed = 9, .size = 0.11f, .life = 0.45f,
+                          .randomness = 0.12f, .fadeStart = 0.3f, .endSize = 0.5f, .delay = kCelebrationDelay});
+            const Color confetti[] = {Color::FromBytes(255, 94, 150), Color::FromBytes(72, 150, 255),
+                                      Color::FromBytes(92, 214, 150), Color::FromBytes(255, 255, 255)};
+            for (const Color& c : confetti)
+              part("Confetti", {.color = c, .count = 18, .speed = 4.8f, .size = 0.13f, .life = 1.2f, .gravity = 0.9f,
+                                .randomness = 0.7f, .fadeStart = 0.7f, .delay = kCelebrationDelay});
           }};
 }
 
@@ -280,8 +354,10 @@ const std::vector<Prefab>& ObstacleCatalogue() {
   return catalogue;
 }
 
-Prefab LossEffect() { return Burst("explores", Color::white(), 48, 4.0f, 0.16f, 0.9f, 0.6f); }
-Prefab WinEffect() { return Burst("winning", Color::FromBytes(255, 214, 92), 80, 5.5f, 0.14f, 1.2f, 0.3f); }
+Prefab LossEffect() {
+  return Burst("explores", {.count = 48, .speed = 4, .size = 0.16f, .life = 0.9f, .gravity = 0.6f, .glow = 1.5f});
+}
+Prefab WinEffect() { return Celebration("winning"); }
 
 Prefab HintTemplate() {
   return {"Hint", [](GameObject& root) {

@@ -19,10 +19,18 @@
 #include "game/levels/levels_resource.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/gameplay_ui_manager.h"
+#include "game/support/sound_manager.h"
 
 namespace nimbrel {
 
 using namespace engine;
+
+namespace {
+void PlayStrokeSound(bool finished) {
+  if (auto* sounds = Corbel::SoundManager::Instance.Get())
+    sounds->PlaySound(finished ? sounds->strokeEnd : sounds->strokeBegin, true, 1.0f);
+}
+}  // namespace
 
 void GameManager::SetGameState(GameState value) {
   if (value == _gameState) return;
@@ -164,6 +172,8 @@ void GameManager::AddPoint(Vector2 p) {
   if (!listPoint.Add(p)) return;
   LineRenderer* lr = currentLineRenderer.Get();
   const int n = static_cast<int>(listPoint.size());
+  // The stroke begins with its first point: a tap takes none and stays silent.
+  if (n == 1) PlayStrokeSound(false);
   lr->SetPositionCount(n);
   lr->SetPosition(n - 1, Vector3(p.x, p.y, 0));
   if (n < 2) return;
@@ -213,6 +223,7 @@ void GameManager::FinishAfterBlockage() {
   HandStrokeToEditor();
   listLine.push_back(stroke);
   GiveStrokeABody(*stroke);
+  PlayStrokeSound(true);
   ReleaseHeldObstacles();
   stopHolding = true;
   StrokeFinished.Raise("blocked", static_cast<int>(listPoint.size()), stroke->transform.childCount());
@@ -232,6 +243,7 @@ void GameManager::FinishAfterRelease() {
       if (auto* box = child->GetComponent<BoxCollider2D>()) box->SetEnabled(true);
     listLine.push_back(stroke);
     GiveStrokeABody(*stroke);
+    PlayStrokeSound(true);
   }
   ReleaseHeldObstacles();
   StrokeFinished.Raise("released", points, segments);

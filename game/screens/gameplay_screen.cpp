@@ -6,6 +6,7 @@
 #include "engine/ui/ui_builders.h"
 #include "game/gameplay/game_manager.h"
 #include "game/screens/gameplay_ui_manager.h"
+#include "game/screens/restart_level_button.h"
 #include "game/screens/screen_look.h"
 #include "game/screens/start_up_screens.h"
 #include "game/screens/ui_dialog.h"
@@ -49,7 +50,7 @@ Text* AddCount(GameObject& parent, const char* name, const RectDef& rect, float 
   return CreateText(pill, count);
 }
 
-// Along the top: home (with room beside it for more buttons), the level's title, the hearts.
+// Along the top: home and restart, the level's title, the hearts.
 void AddTopBar(GameObject& canvas, GameplayUIManager& ui) {
   PanelDef bar = DefaultPanelDef();
   bar.name = "TopBar";
@@ -77,6 +78,7 @@ void AddTopBar(GameObject& canvas, GameplayUIManager& ui) {
   home.rect.size = {130, 130};
   home.layout.preferredSize = {130, 130};
   look::CreateIconButton(buttons, home)->onClick.Subscribe(&ui, [&ui] { ui.GoToHome(); });
+  ui.btnRestartLevel = CreateRestartLevelButton(buttons, 130)->gameObject();
 
   TextDef title = DefaultTextDef();
   title.name = "LevelTitle";

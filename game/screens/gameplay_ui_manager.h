@@ -43,6 +43,8 @@ class GameplayUIManager : public engine::Behaviour {
   engine::Ref<engine::Text> levelText;
   engine::Ref<engine::GameObject> gameEndUI;
   engine::Ref<engine::GameObject> btnHint;
+  // The top bar's way out of a stalled play (restart_level_button.h).
+  engine::Ref<engine::GameObject> btnRestartLevel;
   engine::Ref<engine::Image> screenshotImg;
   engine::Ref<engine::GameObject> hintAlert;
   engine::AnimationClip showMenuPanel;

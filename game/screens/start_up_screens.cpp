@@ -39,6 +39,15 @@ void UILogo::Start() {
   const bool chinese = IsChinese();
   if (GameObject* logo = logoImage[0].Get()) logo->SetActive(chinese);
   if (GameObject* logo = logoImage[1].Get()) logo->SetActive(!chinese);
+  const size_t shown = chinese ? 0 : 1;
+  if (GameObject* logo = logoImage[shown].Get())
+    if (auto* image = logo->GetComponent<Image>(); image && !image->sprite) image->sprite = look::Sprite(logoSprite[shown]);
+}
+
+void UILoading::OnEnable() {
+  Image* background = m_Background.Get();
+  if (background && !background->sprite && !m_BackgroundSprite.empty())
+    background->sprite = look::Sprite(m_BackgroundSprite);
 }
 
 void UILoading::Update() {
@@ -81,10 +90,10 @@ UILogo* CreateLogo(GameObject& parent, const RectDef& rect) {
     def.name = sprites[i];
     def.rect = RectDef::Stretch();
     def.layout.ignoreLayout = true;
-    def.sprite = look::Sprite(sprites[i]);
     def.preserveAspect = true;
     def.raycastTarget = false;
     logo->logoImage[i] = CreateImage(*holder, def)->gameObject();
+    logo->logoSprite[i] = sprites[i];
   }
   // The plaque of the Chinese logo spans these fractions of its picture (900 x 420).
   TextDef title = DefaultTextDef();
@@ -107,8 +116,8 @@ UILoading* CreateLoadingOverlay(GameObject& parent) {
   def.name = "Loading";
   def.rect = RectDef::Stretch();
   def.layout.ignoreLayout = true;
-  def.sprite = look::Sprite("menu_background");
-  GameObject& overlay = *CreatePanel(parent, def)->gameObject();
+  Image* background = CreatePanel(parent, def);
+  GameObject& overlay = *background->gameObject();
   // The panel's picture takes every press; the shield makes them the UI's, not the game's.
   CreateShield(overlay, Color::clear());
   CreateLogo(overlay, RectDef::At({0.5f, 0.5f}, {0, 260}, {900, 420}));
@@ -134,6 +143,8 @@ UILoading* CreateLoadingOverlay(GameObject& parent) {
   caption.fontSize = 52;
   caption.color = look::kInk;
   CreateText(overlay, caption);
+  loading->m_Background = background;
+  loading->m_BackgroundSprite = "menu_background";
   overlay.SetActive(false);
   return loading;
 }

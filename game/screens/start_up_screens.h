@@ -30,6 +30,8 @@ class UILogo : public engine::Behaviour {
  public:
   // [0] for Chinese-language devices, [1] for all others.
   std::array<engine::Ref<engine::GameObject>, 2> logoImage;
+  // Each logo's picture, given to its image only when that logo is the one shown.
+  std::array<std::string, 2> logoSprite;
 
   static bool IsChinese();
   void Start() override;
@@ -39,12 +41,17 @@ class UILogo : public engine::Behaviour {
 class UILoading : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::Image>> m_LoadingTiles;
+  // The full-screen picture behind it, loaded the first time the overlay shows: a launch
+  // straight into a level never shows it.
+  engine::Ref<engine::Image> m_Background;
+  std::string m_BackgroundSprite;
   int m_CurrentTile = 0;
   float m_CooldownTime = 0.1f;
 
   static constexpr float kStep = 0.1f;
   static constexpr float kFade = 0.2f;
 
+  void OnEnable() override;
   void Update() override;
 };
 

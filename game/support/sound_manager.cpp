@@ -16,6 +16,8 @@ void SoundManager::LoadClips() {
   ping.clip = engine::AudioClip::Load("ping");
   gameOver.clip = engine::AudioClip::Load("gameOver");
   tick.clip = engine::AudioClip::Load("tick");
+  strokeBegin.clip = engine::AudioClip::Load("strokeBegin");
+  strokeEnd.clip = engine::AudioClip::Load("strokeEnd");
 }
 
 void SoundManager::Awake() { engine::ClaimSingleton(Instance, this); }

@@ -39,6 +39,8 @@ class SoundManager : public engine::Behaviour {
   Sound ping;
   Sound gameOver;
   Sound tick;
+  Sound strokeBegin;  // the first point of a stroke
+  Sound strokeEnd;    // a stroke finished into a body
 
   bool IsMuted() const;
   bool IsMusicOff() const;
@@ -55,7 +57,7 @@ class SoundManager : public engine::Behaviour {
   void StopMusic();
   PlayingState MusicState() const { return _musicState; }
 
-  // Loads the six clips by their names from Resources/Sounds.
+  // Loads the clips by their names from Resources/Sounds.
   void LoadClips();
 
   void Awake() override;

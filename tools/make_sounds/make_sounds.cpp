@@ -1,7 +1,8 @@
-// Synthesises the game's six sound clips as mono 16-bit WAV files at 22050 Hz, and measures
+// Synthesises the game's eight sound clips as mono 16-bit WAV files at 22050 Hz, and measures
 // clips already on disk. Run once; the results are committed under Resources/Sounds.
 //
-//   make_sounds [--out DIR]        write background, button, win, ping, gameOver, tick
+//   make_sounds [--out DIR]        write background, button, win, ping, gameOver, tick,
+//                                  strokeBegin, strokeEnd
 //   make_sounds --measure [DIR]    print length, level, pitch and end samples of each clip
 //
 // Everything is additive synthesis: a note is a sum of sine partials, each with its own
@@ -211,6 +212,27 @@ std::vector<float> Tick() {
   return t.samples;
 }
 
+// The pen touching down: a short note gliding up over a breath of high noise. Strokes are
+// drawn all the time, so both stroke clips stay quieter than the buttons.
+std::vector<float> StrokeBegin() {
+  Track t(0.16);
+  const Voice rise{{{1, 1.0, 0.06}, {2, 0.2, 0.03}}, 0.004, 0.03, 0, 0, 700};
+  t.Note(rise, 0, 0.11, 620, 0.8);
+  t.Noise(0, 0.08, 4200, 0.25, 0.03);
+  t.Finish(0.4, 0.02);
+  return t.samples;
+}
+
+// The line coming alive and dropping: a rounded wooden knock, G5 then D5.
+std::vector<float> StrokeEnd() {
+  Track t(0.3);
+  const Voice knock{{{1, 1.0, 0.07}, {2.01, 0.35, 0.04}, {3.9, 0.1, 0.02}}, 0.002, 0.05};
+  t.Note(knock, 0, 0.06, MidiToHz(79), 0.7);
+  t.Note(knock, 0.06, 0.16, MidiToHz(74), 1.0);
+  t.Finish(0.42, 0.03);
+  return t.samples;
+}
+
 // A bright coin ping: B5 jumping to E6.
 std::vector<float> Ping() {
   Track t(0.45);
@@ -314,17 +336,17 @@ double DominantHz(const std::vector<float>& s, int rate) {
 
 int Measure(const std::filesystem::path& dir) {
   int failures = 0;
-  for (const char* name : {"background", "button", "win", "ping", "gameOver", "tick"}) {
+  for (const char* name : {"background", "button", "win", "ping", "gameOver", "tick", "strokeBegin", "strokeEnd"}) {
     Wav wav;
     if (!ReadWav(dir / (std::string(name) + ".wav"), wav)) {
-      std::printf("%-10s  unreadable\n", name);
+      std::printf("%-11s  unreadable\n", name);
       ++failures;
       continue;
     }
     double peak = 0, sq = 0;
     for (float v : wav.mono) peak = std::max(peak, static_cast<double>(std::abs(v))), sq += v * v;
     const double rms = std::sqrt(sq / std::max<size_t>(1, wav.mono.size()));
-    std::printf("%-10s  %7.3f s  %d Hz %d ch %d bit  peak %6.1f dBFS  rms %6.1f dBFS  main %4.0f Hz  "
+    std::printf("%-11s  %7.3f s  %d Hz %d ch %d bit  peak %6.1f dBFS  rms %6.1f dBFS  main %4.0f Hz  "
                 "first %+.4f last %+.4f\n",
                 name, static_cast<double>(wav.mono.size()) / wav.rate, wav.rate, wav.channels, wav.bits,
                 Db(peak), Db(rms), DominantHz(wav.mono, wav.rate), wav.mono.front(), wav.mono.back());
@@ -356,7 +378,8 @@ int main(int argc, char** argv) {
     std::vector<float> (*make)();
   };
   for (const Clip& c : {Clip{"background", Background}, Clip{"button", Button}, Clip{"win", Win},
-                        Clip{"ping", Ping}, Clip{"gameOver", GameOver}, Clip{"tick", Tick}}) {
+                        Clip{"ping", Ping}, Clip{"gameOver", GameOver}, Clip{"tick", Tick},
+                        Clip{"strokeBegin", StrokeBegin}, Clip{"strokeEnd", StrokeEnd}}) {
     const auto file = dir / (std::string(c.name) + ".wav");
     if (!WriteWav(file, c.make())) {
       std::fprintf(stderr, "make_sounds: cannot write %s\n", file.c_str());

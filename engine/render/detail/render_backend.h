@@ -67,6 +67,9 @@ struct RenderSystem::Impl {
   // by our own rasteriser rather than SDL's (see surface_raster.h).
   void DrawGeometry(std::span<const SDL_Vertex> vertices, std::span<const int> indices, SDL_Texture* texture,
                     bool blend, bool fine = false);
+  // The headless screen's surface when drawing goes straight to it, after what SDL has
+  // queued is drawn, with the clip in `clip`; else nullptr.
+  SDL_Surface* FineSurface(SDL_Rect& clip);
   // `texture` into `dest`, turned by `angle` degrees clockwise about its centre.
   // `dest` in the current target's pixels; an opaque texture with an opaque tint is copied
   // without blending.

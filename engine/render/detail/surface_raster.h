@@ -10,13 +10,39 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 namespace engine {
 
-// `clip` in the surface's pixels; `blend`: source-over with the vertex alpha, else the
-// colour replaces what is there. The surface must be ARGB8888.
+// `clip` in the target's pixels, of which the surface's first pixel is `origin`; `blend`:
+// source-over with the vertex alpha, else the colour replaces what is there. The surface
+// must be ARGB8888.
 void RasterizeTriangles(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices,
-                        std::span<const int> indices, bool blend);
+                        std::span<const int> indices, bool blend, SDL_Point origin = {0, 0});
+
+// Triangles drawn once into a picture of their own, to be laid over the screen again
+// while nothing about them changes: a finished line at rest. The picture holds
+// premultiplied colour over transparent black (the blend above gives exactly that on it),
+// so laying it over gives what drawing the triangles there gives, to a step of rounding.
+struct SurfaceRaster {
+  int x = 0, y = 0, width = 0, height = 0;  // where it lies in the target's pixels
+  std::vector<uint32_t> pixels;
+  std::vector<int> rowFirst, rowEnd;  // each row's covered pixels, as [first, end)
+
+  void Clear() {
+    width = height = 0;
+    pixels.clear();
+    rowFirst.clear();
+    rowEnd.clear();
+  }
+  // Draws into a fresh picture covering `box` (target pixels, clipped by the caller): the
+  // `blended` triangles first, blended, then the `opaque` ones.
+  void Draw(const SDL_Rect& box, std::span<const SDL_Vertex> vertices, std::span<const int> blended,
+            std::span<const int> opaque);
+  // Lays the picture over `surface` (ARGB8888) inside `clip`.
+  void Composite(SDL_Surface* surface, const SDL_Rect& clip) const;
+};
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -306,6 +308,45 @@ TEST_F(RenderTest, TheScreenShowsTheMainCameraAndCapturesAt1080By1920) {
   ASSERT_EQ(screen->height(), 1920);
   EXPECT_TRUE(Near(screen->GetPixel(540, 960), {1, 0, 0, 1}));
   EXPECT_TRUE(Near(screen->GetPixel(10, 10), {0, 0, 1, 1}));
+}
+
+// A line that stays put on the headless screen is drawn the second frame into a picture of
+// its own and laid down from it after: every frame shows the same line, and once it moves
+// the old place is clear.
+TEST_F(RenderTest, AGlowingLineAtRestOnTheScreenLooksTheSameEveryFrameAndLeavesNothingWhenItMoves) {
+  camera->targetTexture = nullptr;
+  camera->backgroundColor = {0.9f, 0.85f, 0.8f, 1};
+  LineRenderer* lr = AddLine({{-2, -1, 0}, {-0.5f, 0.5f, 0}, {1, -0.5f, 0}, {2, 1, 0}}, 0.1f, {0.2f, 0.2f, 0.3f, 1});
+  lr->material().EnableKeyword("_EMISSION");
+  lr->material().SetColor("_EmissionColor", {0.3f, 0.2f, 0.9f, 1});
+  lr->material().EnableKeyword("_OUTLINE");
+  lr->material().SetColor("_OutlineColor", {1, 1, 1, 1});
+  auto& rs = *engineInstance->GetSystem<RenderSystem>();
+  std::vector<TexturePtr> frames;
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+    frames.push_back(rs.CaptureScreen());
+  }
+  // Drawn straight, drawn into its picture, laid down from the picture: a step of rounding apart.
+  int worst = 0, inked = 0;
+  for (int y = 0; y < 1920; y += 2)
+    for (int x = 0; x < 1080; x += 2) {
+      const Color32 a = ToColor32(frames[0]->GetPixel(x, y));
+      if (a != ToColor32(camera->backgroundColor)) ++inked;
+      for (size_t f = 1; f < frames.size(); ++f) {
+        const Color32 b = ToColor32(frames[f]->GetPixel(x, y));
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      }
+    }
+  EXPECT_GT(inked, 1000);
+  EXPECT_LE(worst, 2);
+
+  const Vector3 s = camera->WorldToScreenPoint({-0.5f, 0.5f});
+  const int sx = static_cast<int>(s.x), sy = static_cast<int>(s.y);
+  EXPECT_TRUE(Near(frames[2]->GetPixel(sx, sy), {0.2f, 0.2f, 0.3f, 1}));
+  lr->transform().SetLocalPosition({0, 3, 0});
+  Frame();
+  EXPECT_TRUE(Near(rs.CaptureScreen()->GetPixel(sx, sy), camera->backgroundColor));
 }
 
 TEST_F(RenderTest, ABurstFallsUnderGravityAndEndsAfterItsLifetime) {

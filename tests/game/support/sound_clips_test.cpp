@@ -47,7 +47,7 @@ Samples ReadPcm16(const std::filesystem::path& file) {
 
 class SoundClipsTest : public EngineTest {};
 
-TEST_F(SoundClipsTest, TheSixClipsAreRealSoundsOfTheRightLength) {
+TEST_F(SoundClipsTest, TheClipsAreRealSoundsOfTheRightLength) {
   struct Case {
     const char* name;
     float minSeconds, maxSeconds;
@@ -56,6 +56,7 @@ TEST_F(SoundClipsTest, TheSixClipsAreRealSoundsOfTheRightLength) {
   const Case cases[] = {
       {"background", 20, 40, false}, {"button", 0.03f, 0.4f, true}, {"win", 0.8f, 3, true},
       {"ping", 0.1f, 1, true},       {"gameOver", 0.8f, 3, true},   {"tick", 0.02f, 0.2f, true},
+      {"strokeBegin", 0.05f, 0.3f, true}, {"strokeEnd", 0.1f, 0.5f, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
