@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_builders.h"
 #include "game/content/content.h"
+#include "game/content/strip_art.h"
 #include "game/gameplay/game_manager.h"
 #include "game/levels/level_editor.h"
 #include "game/levels/level_manager.h"
@@ -56,6 +57,7 @@ class PaletteArtist : public Behaviour {
       LevelEditor::PaletteEntry& entry = e->palette[i];
       if (!entry.picture && entry.prefab) {
         GameObject* copy = Instantiate(entry.prefab, away, Quaternion::identity(), nullptr);
+        for (StripArt* art : copy->GetComponentsInChildren<StripArt>()) art->LayOutNow();
         Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
         for (SpriteRenderer* sr : copy->GetComponentsInChildren<SpriteRenderer>()) {
           if (!sr->sprite) continue;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/render/texture.h"
 #include "engine/platform/prefs.h"
 #include "game/gameplay/ball_controller.h"
 #include "game/gameplay/game_manager.h"
@@ -67,6 +69,25 @@ class LevelEditorTest : public EditorTest {
     ASSERT_FALSE(editor()->checking());
   }
 };
+
+// Every template shows in its palette button, the strips laid out from tiles among them.
+TEST_F(LevelEditorTest, EveryPaletteEntryHasAPictureOfItsTemplate) {
+  Frames(2);
+  for (size_t i = 0; i < editor()->palette.size(); ++i) {
+    const LevelEditor::PaletteEntry& entry = editor()->palette[i];
+    if (!entry.prefab) continue;
+    ASSERT_TRUE(entry.picture && entry.picture->texture) << "entry " << i;
+    const Texture2D& t = *entry.picture->texture;
+    const Color corner = t.GetPixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < t.height(); y += 4)
+      for (int x = 0; x < t.width(); x += 4) {
+        const Color c = t.GetPixel(x, y);
+        drawn += std::abs(c.r - corner.r) + std::abs(c.g - corner.g) + std::abs(c.b - corner.b) > 0.1f;
+      }
+    EXPECT_GT(drawn, 8) << "entry " << i << " is blank";
+  }
+}
 
 TEST_F(LevelEditorTest, PlaceMoveTurnAndScaleAndUndoRedoEveryStep) {
   GameObject* ramp = PlaceWithTaps("Ramp", {0.1f, -1.1f});
