@@ -28,6 +28,10 @@
 #include "engine/render/render_system.h"
 #include "game/ads/test_ads.h"
 #include "game/gameplay/game_manager.h"
+#include "game/levels/editor_scene.h"
+#include "game/levels/level_bake.h"
+#include "game/levels/level_editor.h"
+#include "game/levels/level_manager.h"
 #include "game/levels/levels_resource.h"
 #include "game/replay/play_session.h"
 #include "game/replay/replay.h"
@@ -188,7 +192,7 @@ struct Recording {
 int main(int argc, char** argv) {
   CLI::App app{"Nimbrel: draw lines, bring the balls together."};
   app.failure_message(OneLine);
-  bool headless = false, trace = false, verbose = false;
+  bool headless = false, trace = false, verbose = false, editor = false, bake = false;
   int frames = -1, level = 0, autoplay = 0;
   double seconds = 20;
   std::string screenshot, replayFile, recordFile, dataDir, ads, lang;
@@ -199,6 +203,10 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Write the last frame as a PNG (1080 x 1920 headless; in a window, at the window's size)");
   app.add_option("--scene", scene, "Scene to start in");
   app.add_option("--level", level, "Start straight in this level")->check(AtLeast("--level", 1));
+  app.add_flag("--editor", editor, "Open the level editor (\"EditorScene\") on the levels file beside the resources");
+  app.add_flag("--bake", bake,
+               "Headless: draw every level's thumbnail and hint picture from the levels file and the solutions, and "
+               "play each solution (exit 0 only when every level has a winning one)");
   app.add_option("--record", recordFile,
                  "In the window: record the play to this replay file (with --level the level, else the whole session)");
   app.add_option("--replay", replayFile, "Headless: play this replay file (exit 0 won, 1 lost, 2 unfinished, 3 bad file, 128 + N stopped by signal N)");
@@ -236,8 +244,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (editor && (level > 0 || bake || autoplay > 0 || !replayFile.empty() || !recordFile.empty())) {
+    std::fprintf(stderr, "error: --editor goes with no --level, --bake, --autoplay, --replay or --record\n");
+    return 1;
+  }
+  if (editor) scene = nimbrel::kEditorScene;
+
   engine::Application::StopOnSignals();
-  const bool replaying = autoplay > 0 || !replayFile.empty();
+  // The editor and the bake touch no saved game either: they work on the project's files.
+  const bool replaying = autoplay > 0 || !replayFile.empty() || editor || bake;
   // A session is recorded on a fresh folder, as it will play back.
   const bool recordingSession = !recordFile.empty() && level == 0 && !headless && !replaying;
   if (recordingSession && !dataDir.empty()) {
@@ -249,6 +264,22 @@ int main(int argc, char** argv) {
                                                  : nimbrel::DataFolder::Claim(dataDir, !replaying && !headless);
   if (!dataFolder) return 1;  // the message is out
   KeepLogIn(engine::Application::persistentDataPath());
+
+  if (editor || bake) {
+    // The project folder holds Assets/_NimbrelGame/Resources; the editor writes there.
+    nimbrel::LevelManager::projectFolder = engine::Resources::root().parent_path().parent_path().parent_path();
+    // The checks run this same program, found as it was started (a link to it finds the
+    // resources beside the link); started through PATH, it is the running file itself.
+    std::error_code ec;
+    const std::string self = argv[0];
+    nimbrel::LevelEditor::checkProgram = self.find('/') == std::string::npos
+                                             ? std::filesystem::read_symlink("/proc/self/exe", ec)
+                                             : std::filesystem::absolute(self, ec);
+  }
+  if (bake) {
+    engine::AudioDevice::UseSilentDriver();
+    return ExitCode(nimbrel::BakeLevels(stdout));
+  }
 
   if (autoplay > 0 || !replayFile.empty()) {
     engine::AudioDevice::UseSilentDriver();
@@ -268,6 +299,8 @@ int main(int argc, char** argv) {
   options.frames = frames < 0 ? 0 : frames;
   options.screenshot = screenshot;
   Recording recording;
+  // The editor's tries are recorded as replays, frame by frame.
+  if (editor) options.fixedDt = nimbrel::Replay{}.dt;
   if (!recordFile.empty()) {
     // A recording plays back frame by frame, so the window runs on the replay's frame time.
     recording.path = recordFile;

@@ -4,9 +4,15 @@
 
 namespace engine {
 
+namespace {
+constexpr uint32_t KeyBit(KeyCode key) { return uint32_t{1} << static_cast<int>(key); }
+static_assert(static_cast<int>(KeyCode::Count) <= 32);
+}  // namespace
+
 void InputSystem::BeginFrame() {
   if (source_) source_->Poll(*this);
   pointerPressed = pointerReleased = backReleased = false;
+  keysPressed = 0;
   while (!queue_.empty()) {
     const RawInputEvent e = queue_.front();
     using K = RawInputEvent::Kind;
@@ -22,6 +28,11 @@ void InputSystem::BeginFrame() {
       pointerPosition = e.position;
     } else if (e.kind == K::PointerMove) {
       pointerPosition = e.position;
+    } else if (e.kind == K::KeyDown) {
+      keysPressed |= KeyBit(e.key);
+      keysHeld |= KeyBit(e.key);
+    } else if (e.kind == K::KeyUp) {
+      keysHeld &= ~KeyBit(e.key);
     } else {
       backReleased = true;
     }
@@ -72,6 +83,14 @@ Vector3 Input::mousePosition() {
 bool Input::GetKeyUp(KeyCode key) {
   const InputSystem* in = Current();
   return key == KeyCode::Escape && in && in->backReleased;
+}
+bool Input::GetKeyDown(KeyCode key) {
+  const InputSystem* in = Current();
+  return in && (in->keysPressed & KeyBit(key));
+}
+bool Input::GetKey(KeyCode key) {
+  const InputSystem* in = Current();
+  return in && (in->keysHeld & KeyBit(key));
 }
 
 }  // namespace engine

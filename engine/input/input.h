@@ -5,6 +5,7 @@
 // A press and a release that arrive within one frame are seen on two frames, so a quick
 // tap is never lost.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -17,12 +18,15 @@
 
 namespace engine {
 
-enum class KeyCode { Escape };
+// Escape is the back key (GetKeyUp only); the others are the desktop keys that tools such
+// as the level editor read, as they go down and while they are held.
+enum class KeyCode { Escape, Delete, Backspace, Shift, Control, Z, Y, Q, E, G, Plus, Minus, Left, Right, Up, Down, Count };
 
 struct RawInputEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, BackKey };
+  enum class Kind { PointerDown, PointerMove, PointerUp, BackKey, KeyDown, KeyUp };
   Kind kind;
   Vector2 position;  // screen coordinates: 1080 × 1920, origin at the bottom left
+  KeyCode key = KeyCode::Escape;  // of KeyDown and KeyUp
 };
 
 // The keys that edit text in a focused field.
@@ -76,6 +80,8 @@ class InputSystem : public EngineSystem {
   bool pointerReleased = false;  // went up this frame
   Vector2 pointerPosition;
   bool backReleased = false;
+  uint32_t keysPressed = 0;  // bit per KeyCode: went down this frame (auto-repeat counts)
+  uint32_t keysHeld = 0;     // bit per KeyCode: is down
 
  private:
   std::deque<RawInputEvent> queue_;
@@ -90,6 +96,8 @@ struct Input {
   static bool GetMouseButtonUp(int button = 0);
   static Vector3 mousePosition();
   static bool GetKeyUp(KeyCode key);
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKey(KeyCode key);
 };
 
 // Pointer input given frame by frame: the state of the pointer in each frame. A frame

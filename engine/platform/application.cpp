@@ -1,13 +1,18 @@
 #include "engine/platform/application.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -180,27 +185,44 @@ bool Application::WriteDataFile(std::string_view fileName, std::string_view byte
   return true;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error) {
+namespace {
+// fsync of a file or a folder by path; the error's text, or empty.
+std::string SyncPath(const std::filesystem::path& path, bool folder) {
+  const int fd = ::open(path.c_str(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+  if (fd < 0) return std::strerror(errno);
+  const int rc = ::fsync(fd);
+  const int saved = errno;
+  ::close(fd);
+  return rc == 0 ? std::string() : std::strerror(saved);
+}
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error,
+                         bool durable) {
   auto temp = target;
   temp += ".tmp";
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "Cannot write " + target.string() + (why.empty() ? "" : ": " + why);
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return false;
+  };
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) {
-      if (error) *error = "Cannot write " + target.string();
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
+    if (!out) return fail("");
+    out.close();
+    if (!out) return fail("");
   }
+  if (durable)
+    if (const std::string why = SyncPath(temp, false); !why.empty()) return fail(why);
   std::error_code ec;
   std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    if (error) *error = "Cannot write " + target.string() + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
+  if (ec) return fail(ec.message());
+  // The rename itself is on disk once the folder is: an error here leaves the new file in
+  // place all the same.
+  if (durable) SyncPath(target.parent_path().empty() ? "." : target.parent_path(), true);
   return true;
 }
 

@@ -60,6 +60,10 @@ bool WriteDataFile(std::string_view fileName, std::string_view bytes);
 }  // namespace Application
 
 // Writes a whole file through a temporary file renamed into place; false with the reason.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error);
+// `durable` also has the bytes reach the disk before the rename, and the rename after it,
+// so that not even a power cut leaves an empty or half file in place of the old one (and
+// a full disk is caught): for files that hold work, at the price of a wait on the disk.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error,
+                         bool durable = false);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "engine/core/engine.h"
@@ -69,6 +70,33 @@ class WindowBackend : public RenderBackend {
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
 };
+
+// The keys that desktop tools read (KeyCode), from SDL's; none for the others.
+std::optional<KeyCode> ToolKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return KeyCode::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return KeyCode::Control;
+    case SDLK_z: return KeyCode::Z;
+    case SDLK_y: return KeyCode::Y;
+    case SDLK_q: return KeyCode::Q;
+    case SDLK_e: return KeyCode::E;
+    case SDLK_g: return KeyCode::G;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return KeyCode::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return KeyCode::Minus;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    default: return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -159,9 +187,13 @@ void SdlInputSource::Handle(const SDL_Event& e, InputSystem& input) {
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) pause(true);
       else if (e.window.event == SDL_WINDOWEVENT_RESTORED) pause(false);
       break;
+    case SDL_KEYDOWN:
+      if (auto key = ToolKey(e.key.keysym.sym)) input.Push({K::KeyDown, input.pointerPosition, *key});
+      break;
     case SDL_KEYUP:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
         input.Push({K::BackKey, input.pointerPosition});
+      else if (auto key = ToolKey(e.key.keysym.sym)) input.Push({K::KeyUp, input.pointerPosition, *key});
       break;
     // SDL also reports touches as mouse events; those are taken from the finger events.
     case SDL_MOUSEBUTTONDOWN:

@@ -24,6 +24,10 @@ class StripArt : public engine::Behaviour {
   int tileCount() const { return tileCount_; }
   bool HasEnd(bool right) const { return right ? endRight_ : endLeft_; }
 
+  // Lays the pieces out at once, for a copy drawn before its first frame (the editor's
+  // palette pictures).
+  void LayOutNow() { LateUpdate(); }
+
   void Start() override;
   void LateUpdate() override;
 

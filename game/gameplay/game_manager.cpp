@@ -13,7 +13,9 @@
 #include "engine/render/line_renderer.h"
 #include "engine/ui/event_system.h"
 #include "game/economy/coin_manager.h"
+#include "game/gameplay/ball_controller.h"
 #include "game/gameplay/moving_parts.h"
+#include "game/levels/level_manager.h"
 #include "game/levels/levels_resource.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/gameplay_ui_manager.h"
@@ -53,6 +55,8 @@ void GameManager::Start() {
     } else {
       Debug::LogWarning("No level record with the number {}: nothing to play", levelLoaded);
     }
+  } else {
+    TakeEditorLayout();
   }
 
   for (GameObject* o : FindGameObjectsWithTag("Obstacle")) {
@@ -62,6 +66,28 @@ void GameManager::Start() {
       body->SetKinematic(true);  // held still until the first stroke is finished
     }
   }
+}
+
+void GameManager::TakeEditorLayout() {
+  // The designer's balls, told apart by name: "PinkBall", or a copy of it named with a '('
+  // suffix, is the pink one; any other ball is the blue one.
+  RigidBody2D *pink = nullptr, *blue = nullptr;
+  for (BallController* ball : FindObjectsOfType<BallController>()) {
+    const std::string& name = ball->gameObject()->name;
+    (name.substr(0, name.find('(')) == "PinkBall" ? pink : blue) = ball->GetComponent<RigidBody2D>();
+  }
+  // Held still until the first stroke. (The references to bodies made this frame answer
+  // only from the next one.)
+  for (RigidBody2D* body : {pink, blue})
+    if (body) body->SetKinematic(true);
+  pinkBallRigid = pink;
+  blueBallRigid = blue;
+  levelManager = FindObjectOfType<LevelManager>();
+}
+
+void GameManager::HandStrokeToEditor() {
+  if (mode != Mode::LevelEditorMode) return;
+  if (LevelManager* editor = levelManager.Get()) editor->SetLineRendererPos(*this);
 }
 
 void GameManager::CreateLevel(const LevelData& levelData) {
@@ -194,6 +220,7 @@ void GameManager::FinishAfterBlockage() {
   ReleaseBalls();
   for (auto& child : stroke->children())
     if (auto* box = child->GetComponent<BoxCollider2D>()) box->SetEnabled(true);
+  HandStrokeToEditor();
   listLine.push_back(stroke);
   GiveStrokeABody(*stroke);
   PlayStrokeSound(true);
@@ -205,6 +232,7 @@ void GameManager::FinishAfterBlockage() {
 void GameManager::FinishAfterRelease() {
   GameObject* stroke = currentLine.Get();
   ReleaseBalls();
+  HandStrokeToEditor();
   const int points = static_cast<int>(listPoint.size());
   const int segments = stroke->transform.childCount();
   if (segments == 0) {

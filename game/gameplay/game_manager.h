@@ -107,6 +107,9 @@ class GameManager : public engine::Behaviour {
   void ReleaseBalls();
   void ReleaseHeldObstacles();
   void GiveStrokeABody(engine::GameObject& stroke);
+  // The level editor's start of play and its hand-over of each finished stroke.
+  void TakeEditorLayout();
+  void HandStrokeToEditor();
 
   GameState _gameState = GameState::Prepare;
 };

@@ -46,7 +46,7 @@ Result<void> Write(const std::filesystem::path& file, const std::vector<LevelDat
   auto text = LevelRecords::ToText(levels);
   if (!text) return Fail(text.error());
   std::string error;
-  const bool written = engine::WriteFileAtomically(file, *text, &error);
+  const bool written = engine::WriteFileAtomically(file, *text, &error, /*durable=*/true);
   Invalidate();
   if (!written) return Fail(error);
   return {};

@@ -18,6 +18,7 @@
 #include "game/economy/color_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/level_selection/level_selection_screen.h"
+#include "game/levels/editor_scene.h"
 #include "game/levels/obstacle_manager.h"
 #include "game/screens/gameplay_ui_manager.h"
 #include "game/screens/main_menu_handler.h"
@@ -101,6 +102,13 @@ void BuildBoot(Scene&) {
 void BuildMainScene(Scene&) { CreateMainMenu(); }
 
 void BuildGameScene(Scene&) {
+  CreateFieldView();
+  CreateGameplayScreen(*CreateGameController(Mode::GameplayMode));
+}
+
+}  // namespace
+
+void CreateFieldView() {
   GameObject* camObject = GameObject::Create("Main Camera");
   camObject->tag = "MainCamera";
   camObject->transform.SetPosition({0, 0, -10});
@@ -112,13 +120,15 @@ void BuildGameScene(Scene&) {
   auto* bg = background->AddComponent<SpriteRenderer>();
   bg->sprite = Textures::LoadSprite("Sprites/background", 1920.0f / 10.0f);
   bg->sortingOrder = -100;
+}
 
+GameManager* CreateGameController(Mode mode) {
   GameObject* controller = GameObject::Create("GameManager");
   auto* catalogue = controller->AddComponent<ObstacleManager>();
   catalogue->obstacles = content::ObstacleCatalogue();
   auto* gm = controller->AddComponent<GameManager>();
   gm->obstacleManager = catalogue;
-  gm->mode = Mode::GameplayMode;
+  gm->mode = mode;
   auto pair = content::DefaultBallPair();
   gm->blueBallTemplate = pair[0];
   gm->pinkBallTemplate = pair[1];
@@ -127,17 +137,15 @@ void BuildGameScene(Scene&) {
   gm->hintTemplate = content::HintTemplate();
   gm->explores = content::LossEffect();
   gm->winning = content::WinEffect();
-
-  CreateGameplayScreen(*gm);
+  return gm;
 }
-
-}  // namespace
 
 void RegisterGameScenes() {
   SceneManager::RegisterScene(kFirstScene, BuildBoot);
   SceneManager::RegisterScene(kMainScene, BuildMainScene);
   SceneManager::RegisterScene(kGameScene, BuildGameScene);
   SceneManager::RegisterScene(kLevelScene, BuildLevelScene);
+  RegisterEditorScene();
 }
 
 }  // namespace nimbrel

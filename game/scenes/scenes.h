@@ -2,6 +2,9 @@
 
 namespace nimbrel {
 
+class GameManager;
+enum class Mode : int;
+
 // Registers every scene of the game with the current engine's scene manager.
 void RegisterGameScenes();
 
@@ -13,6 +16,13 @@ struct PersistentOptions {
   bool checkOfflineReward = true;
 };
 void BuildPersistentComponents(const PersistentOptions& options = {});
+
+// What a level's scene shows it with: the main camera over the field, 10 units high, and
+// the field's background. The gameplay scene's and the level editor's.
+void CreateFieldView();
+// The game controller with the scene's settings: the obstacle catalogue, the default ball
+// pair, line look, hint and effects.
+GameManager* CreateGameController(Mode mode);
 
 // The scene the program starts in: the splash, and the persistent components.
 inline constexpr const char* kFirstScene = "Boot";

@@ -1,7 +1,5 @@
 // The level pipeline:
 //   level_pipeline solutions   sketches.json -> Editor/Solutions/levelNN.json (replays)
-//   level_pipeline hints       each solution's strokes -> Resources/Hints/hintN.png, and the
-//                              level record's hintData placed over them
 //   level_pipeline check [N] [--markdown]
 //                              plays every solution (or level N's) and the blind tries (a tap,
 //                              three lines across, a scribble) and the solution drawn a
@@ -12,8 +10,7 @@
 //   level_pipeline sheet P F S1 S2 ...
 //                              quarter-size screens of play P at S1, S2, ... seconds, side by
 //                              side, as PNG F
-//   level_pipeline thumbnails  every level of the levels file, built and at rest, as the
-//                              main camera shows it -> Resources/Screenshots/N.png
+// The hint pictures and the thumbnails are baked by the game: nimbrel --bake.
 // Paths are those of the source tree; run it from anywhere.
 
 #include <algorithm>
@@ -38,7 +35,7 @@
 #include "engine/render/texture.h"
 #include "game/content/content.h"
 #include "game/levels/level_manager.h"
-#include "game/levels/level_thumbnails.h"
+#include "game/levels/hint_picture.h"
 #include "game/levels/levels_resource.h"
 #include "game/replay/blind_tries.h"
 #include "game/replay/play_session.h"
@@ -62,7 +59,6 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
-Vector2 ScreenToWorld(Vector2 s) { return {(s.x - 540.0f) / 192.0f, (s.y - 960.0f) / 192.0f}; }
 
 int Solutions() {
   auto sketches = ParseSketches(ReadFile(kSketches));
@@ -78,107 +74,6 @@ int Solutions() {
       return 1;
     }
     std::printf("level %d: %zu frames\n", s.level, r.frames.size());
-  }
-  return 0;
-}
-
-// The drawn strokes of a replay, in world points, as the drawing step samples them.
-std::vector<std::vector<Vector2>> StrokesOf(const Replay& r) {
-  std::vector<std::vector<Vector2>> strokes;
-  bool drawing = false;
-  for (const ReplayFrame& f : r.frames) {
-    if (f.flags & ReplayFrame::kPressed) {
-      strokes.emplace_back();
-      drawing = true;
-      continue;
-    }
-    if (drawing && (f.flags & ReplayFrame::kHeld)) {
-      Vector2 w = ScreenToWorld(f.position);
-      if (strokes.back().empty() || !(strokes.back().back() == w)) strokes.back().push_back(w);
-    }
-    if (f.flags & ReplayFrame::kReleased) drawing = false;
-  }
-  std::erase_if(strokes, [](auto& s) { return s.size() < 2; });
-  return strokes;
-}
-
-// Stamps a soft disc into an RGBA canvas (bottom-left origin), keeping the stronger alpha.
-void Stamp(std::vector<uint8_t>& px, int w, int h, float cx, float cy, float r, engine::Color c) {
-  for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
-    for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
-      if (x < 0 || y < 0 || x >= w || y >= h) continue;
-      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-      float a = std::clamp(r - d + 0.5f, 0.0f, 1.0f) * c.a;
-      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-      uint8_t na = static_cast<uint8_t>(a * 255);
-      if (na <= p[3]) continue;
-      p[0] = static_cast<uint8_t>(c.r * 255);
-      p[1] = static_cast<uint8_t>(c.g * 255);
-      p[2] = static_cast<uint8_t>(c.b * 255);
-      p[3] = na;
-    }
-}
-
-int Hints() {
-  std::vector<LevelData> levels = LevelsResource::Levels();
-  fs::create_directories(kResources / "Hints");
-  engine::Engine engine;  // textures encode PNG through the engine's renderer
-  engine.AddSystem(engine::RenderSystem::CreateHeadless());
-  for (LevelData& level : levels) {
-    auto replay = Replay::Load(SolutionFile(level.levelNumber).string());
-    if (!replay) {
-      std::fprintf(stderr, "level %d: no solution (%s)\n", level.levelNumber, replay.error().c_str());
-      continue;
-    }
-    auto strokes = StrokesOf(*replay);
-    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    for (auto& s : strokes)
-      for (Vector2 p : s) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-      }
-    if (strokes.empty()) continue;
-    const float ppu = content::kPixelsPerUnit;
-    const float pad = 0.15f;
-    const int w = static_cast<int>(std::ceil((hi.x - lo.x + 2 * pad) * ppu));
-    const int h = static_cast<int>(std::ceil((hi.y - lo.y + 2 * pad) * ppu));
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
-    const engine::Color ink = engine::Color::FromBytes(255, 128, 48, 235);
-    // A dashed line with a slight wobble and a pen that thickens and thins, as if drawn.
-    for (auto& s : strokes) {
-      float along = 0;
-      for (size_t i = 1; i < s.size(); ++i) {
-        Vector2 a = s[i - 1], b = s[i];
-        float len = (b - a).Magnitude();
-        Vector2 dir = (b - a).Normalized();
-        Vector2 normal{-dir.y, dir.x};
-        for (float t = 0; t < len; t += 0.004f) {
-          float u = along + t;
-          if (std::fmod(u, 0.2f) > 0.12f) continue;
-          float wobble = 0.012f * std::sin(u * 23.0f) + 0.006f * std::sin(u * 61.0f);
-          Vector2 p = a + dir * t + normal * wobble;
-          float radius = (0.026f + 0.006f * std::sin(u * 11.0f)) * ppu;
-          Stamp(px, w, h, (p.x - lo.x + pad) * ppu, (p.y - lo.y + pad) * ppu, radius, ink);
-        }
-        along += len;
-      }
-    }
-    engine::Texture2D tex(w, h);
-    std::vector<uint8_t> bottomUp(px);
-    tex.SetPixels32(bottomUp);
-    tex.Apply();
-    auto png = tex.EncodeToPNG();
-    std::ofstream out(kResources / ("Hints/hint" + std::to_string(level.levelNumber) + ".png"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    level.hintData.position = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
-    level.hintData.rotation = engine::Quaternion::identity();
-    level.hintData.scale = {1, 1};
-    std::printf("level %d: hint %d x %d at (%.2f, %.2f)\n", level.levelNumber, w, h,
-                level.hintData.position.x, level.hintData.position.y);
-  }
-  if (auto written = LevelsResource::Write(LevelsResource::File(), levels); !written) {
-    std::fprintf(stderr, "%s\n", written.error().c_str());
-    return 1;
   }
   return 0;
 }
@@ -395,29 +290,6 @@ int Shot(const std::string& what, float seconds, const std::string& out) {
   return 0;
 }
 
-int Thumbnails() {
-  const std::vector<LevelData> levels = LevelsResource::Levels();
-  if (levels.empty()) {
-    std::fprintf(stderr, "%s: no levels\n", LevelsResource::File().c_str());
-    return 1;
-  }
-  LevelManager::projectFolder = kSource;
-  fs::path data = fs::temp_directory_path() / "nimbrel-pipeline-thumbnails";
-  int failures = 0;
-  for (const LevelData& level : levels) {
-    fs::remove_all(data);
-    engine::Application::SetDataFolder(data);
-    if (auto baked = BakeThumbnail(level.levelNumber); !baked) {
-      std::fprintf(stderr, "%s\n", baked.error().c_str());
-      ++failures;
-      continue;
-    }
-    std::printf("level %d: %s\n", level.levelNumber, LevelManager::ScreenshotPath(level.levelNumber).c_str());
-  }
-  fs::remove_all(data);
-  return failures ? 1 : 0;
-}
-
 // A strip of quarter-size screens of one play, at each of `times`, side by side: a quick
 // look at how a level plays out.
 int Sheet(const std::string& what, const std::string& out, const std::vector<float>& times) {
@@ -475,14 +347,16 @@ int main(int argc, char** argv) {
   engine::Resources::SetRoot(kResources);
   std::string cmd = argc > 1 ? argv[1] : "";
   if (cmd == "solutions") return Solutions();
-  if (cmd == "hints") return Hints();
   if (cmd == "shot" && argc > 4) return Shot(argv[2], std::strtof(argv[3], nullptr), argv[4]);
   if (cmd == "sheet" && argc > 4) {
     std::vector<float> times;
     for (int i = 4; i < argc; ++i) times.push_back(std::strtof(argv[i], nullptr));
     return Sheet(argv[2], argv[3], times);
   }
-  if (cmd == "thumbnails") return Thumbnails();
+  if (cmd == "hints" || cmd == "thumbnails") {
+    std::fprintf(stderr, "level_pipeline %s: the pictures are baked by the game now: nimbrel --bake\n", cmd.c_str());
+    return 2;
+  }
   if (cmd == "check") {
     bool markdown = false;
     int only = 0;
@@ -493,7 +367,7 @@ int main(int argc, char** argv) {
     return Check(only, markdown);
   }
   std::fprintf(stderr,
-               "usage: level_pipeline solutions | hints | thumbnails | check [level] [--markdown] | shot PLAY S F.png |"
+               "usage: level_pipeline solutions | check [level] [--markdown] | shot PLAY S F.png |"
                " sheet PLAY F.png S1 [S2 ...]\n  PLAY: N (level N's solution) or N:tap, N:line25, N:line50,"
                " N:line75, N:scribble, N:finer, N:coarser, N:right, N:up-left\n");
   return 2;

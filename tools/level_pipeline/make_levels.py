@@ -67,7 +67,8 @@ for l in levels:
         if ";" in o["id"]:
             sys.exit(f"level {l['levelNumber']}: the obstacle id {o['id']!r} holds ';', which separates the records")
 
-# Keep the hint placements the pipeline's hints step wrote last time.
+# Keep the hint placements already in the file (the editor's Hint button centres a hint on
+# its solution; nimbrel --bake draws the picture to fit wherever it is).
 try:
     old = {}
     for piece in open(sys.argv[2]).read().split(";"):

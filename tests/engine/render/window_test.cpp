@@ -245,4 +245,41 @@ TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
   EXPECT_GT(background, samples * 2 / 3) << background << " of " << samples << " samples are the background";
 }
 
+// The keys a desktop tool reads: down on the frame they go down (repeats too), held until
+// they come up; the others are not keys of the game.
+TEST_F(SdlInputTest, ToolKeysGoDownAreHeldAndComeUp) {
+  Frame();
+  auto key = [](Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    return e;
+  };
+  struct Case {
+    SDL_Keycode sym;
+    KeyCode key;
+  };
+  const Case cases[] = {{SDLK_z, KeyCode::Z},           {SDLK_y, KeyCode::Y},          {SDLK_DELETE, KeyCode::Delete},
+                        {SDLK_BACKSPACE, KeyCode::Backspace}, {SDLK_RSHIFT, KeyCode::Shift}, {SDLK_LCTRL, KeyCode::Control},
+                        {SDLK_EQUALS, KeyCode::Plus},   {SDLK_KP_MINUS, KeyCode::Minus}, {SDLK_q, KeyCode::Q},
+                        {SDLK_LEFT, KeyCode::Left}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.sym));
+    Send(key(SDL_KEYDOWN, c.sym));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(c.key));
+    EXPECT_TRUE(Input::GetKey(c.key));
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(c.key));
+    EXPECT_TRUE(Input::GetKey(c.key));
+    Send(key(SDL_KEYUP, c.sym));
+    Frame();
+    EXPECT_FALSE(Input::GetKey(c.key));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+  }
+  Send(key(SDL_KEYDOWN, SDLK_SPACE));
+  Frame();
+  EXPECT_EQ(engineInstance->GetSystem<InputSystem>()->keysPressed, 0u);
+}
+
 }  // namespace

@@ -59,7 +59,7 @@ TEST(Thumbnails, EveryShippedLevelHasOneOfTheRightSize) {
   for (const LevelData& level : levels) {
     SCOPED_TRACE(level.levelNumber);
     const std::string png = ReadFile(kSource / LevelManager::ScreenshotPath(level.levelNumber));
-    ASSERT_FALSE(png.empty()) << "no thumbnail: run level_pipeline thumbnails";
+    ASSERT_FALSE(png.empty()) << "no thumbnail: run nimbrel --bake";
     const PngHeader h = ReadHeader(png);
     EXPECT_EQ(h.width, uint32_t(LevelManager::ssWidth));
     EXPECT_EQ(h.height, uint32_t(LevelManager::ssHeight));
