@@ -1,14 +1,17 @@
 // Start-up as the player meets it: the game's own program launched as a whole process on
 // level 7, timed from just before the launch to the line it prints when its first frame
-// is done (the Time column), and to its exit (whole_ms). BM_StartupHeadless runs it
-// headless; BM_StartupWindow in a window, the frame done once it is presented, which needs
-// a display (`make bench` runs it under xvfb-run; without one it skips).
+// is done (the Time column, a mean; first_frame_median_ms), and to its exit
+// (whole_median_ms). BM_StartupHeadless runs it headless; BM_StartupWindow in a window,
+// the frame done once it is presented, which needs a display (`make bench` runs it under
+// xvfb-run; without one it skips).
+// NIMBREL_STARTUP_PROGRAM=path times that build of the program instead, to compare two.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -64,16 +67,22 @@ Launch Run(const std::vector<std::string>& args) {
   return out;
 }
 
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
 void Startup(benchmark::State& state, bool window) {
   if (window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     state.SkipWithError("no display");
     return;
   }
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("nimbrel_startup_" + std::to_string(getpid()));
-  std::vector<std::string> args = {NIMBREL_APP_PATH, "--level", "7", "--frames", "1", "--verbose",
+  const char* other = std::getenv("NIMBREL_STARTUP_PROGRAM");
+  std::vector<std::string> args = {other && *other ? other : NIMBREL_APP_PATH, "--level", "7", "--frames", "1", "--verbose",
                                    "--data-dir", data.string()};
   if (!window) args.emplace_back("--headless");
-  double whole = 0;
+  std::vector<double> firsts, wholes;
   for (auto _ : state) {
     const Launch l = Run(args);
     if (l.firstFrameMs < 0 || !WIFEXITED(l.status) || WEXITSTATUS(l.status) != 0) {
@@ -81,9 +90,14 @@ void Startup(benchmark::State& state, bool window) {
       break;
     }
     state.SetIterationTime(l.firstFrameMs / 1000.0);
-    whole += l.wholeMs;
+    firsts.push_back(l.firstFrameMs);
+    wholes.push_back(l.wholeMs);
   }
-  if (state.iterations() > 0) state.counters["whole_ms"] = whole / static_cast<double>(state.iterations());
+  // A shared machine's launches vary widely: the medians are the figures to quote.
+  if (!firsts.empty()) {
+    state.counters["first_frame_median_ms"] = Median(firsts);
+    state.counters["whole_median_ms"] = Median(wholes);
+  }
   std::error_code ec;
   std::filesystem::remove_all(data, ec);
 }
