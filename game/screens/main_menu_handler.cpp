@@ -7,36 +7,25 @@
 #include "engine/platform/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_builders.h"
-#include "game/ads/ad_handler.h"
 #include "game/ads/ads_controller.h"
 #include "game/economy/ui_coins_panel.h"
 #include "game/gameplay/game_manager.h"
 #include "game/scenes/scenes.h"
+#include "game/screens/screen_calls.h"
 #include "game/screens/screen_look.h"
 #include "game/screens/start_up_screens.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_store.h"
-#include "game/support/localization.h"
 #include "game/sdk/sdk_proxy_controller.h"
+#include "game/support/localization.h"
 #include "game/support/sound_manager.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel {
 
 using namespace engine;
 
-namespace {
-
-void ButtonSound() {
-  if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
-}
-
-// An interstitial half a second after the action, when one is ready.
-void ShowAdSoon() {
-  if (AdHandler::Instance) AdHandler::Instance->Invoke("ShowAd", AdHandler::SHOW_AD_DELAY);
-}
-
-}  // namespace
+using screen::ButtonSound;
+using screen::ShowAdSoon;
 
 void MainMenuHandler::Awake() {
   if (Instance && Instance != this) {

@@ -9,9 +9,9 @@
 #include "engine/core/time.h"
 #include "game/economy/offline_reward.h"
 #include "game/screens/ui_dialog.h"
+#include "game/screens/screen_calls.h"
 #include "game/sdk/sdk_proxy_controller.h"
 #include "game/support/trace.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel {
 
@@ -128,7 +128,7 @@ bool UIManager::BackKeyTaken() {
   if (!open || !open->isOpen()) return false;
   for (DIALOG mine : {DIALOG::STORE, DIALOG::SETTING, DIALOG::EXCHANGE})
     if (open == GetDialog(mine)) {
-      if (auto* u = Corbel::Utilities::Instance.Get()) u->PlayButtonSound();
+      screen::ButtonSound();
       open->Hide();
     }
   return true;

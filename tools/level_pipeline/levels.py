@@ -190,7 +190,7 @@ level(24, (-1.3, 0.5), (2.45, -0.65),
 
 level(25, (-2.3, 1.2), (1.9, -3.0),
       [ob("PlatformShort", -2.05, -0.3), ob("PlatformLong", 0.2, -1.0, -8), ob("Switch", 0.5, -0.69, -8),
-       ob("PlatformShort", 2.0, -3.5), ob("Wire", 2.0, -2.3), ob("Pillar", 2.65, -2.0), ob("Spikes", -1.0, -3.9, 0, 2, 1)],
+       ob("PlatformShort", 2.0, -3.5), ob("Wire", 1.75, -2.3, 0, 0.75, 1), ob("Pillar", 2.65, -2.0), ob("Spikes", -1.0, -3.9, 0, 2, 1)],
       [stroke((-2.7, 0.45), (-1.4, -0.05), (-2.7, -0.05), (-2.7, 0.38))],
       "The pink ball lands on a flat ledge and stays; below, a live wire covers the blue ball.",
       "A wedge on the ledge: the pink ball rolls down it and along the slope, presses the switch on its way, and drops onto the blue ball through the wire's empty place.")
