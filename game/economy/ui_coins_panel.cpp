@@ -11,11 +11,11 @@
 #include "game/ads/ads_controller.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/coins_manager.h"
+#include "game/screens/screen_calls.h"
 #include "game/screens/screen_look.h"
 #include "game/screens/ui_manager.h"
 #include "game/sdk/sdk_proxy_controller.h"
 #include "game/support/sound_manager.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel {
 
@@ -79,7 +79,7 @@ namespace {
 // A video when the ad flag is on or one is ready (the ads say so when none is); the store
 // otherwise.
 void RewardOrStore(const engine::Object* owner, std::function<void()> grant) {
-  if (Corbel::Utilities::Instance) Corbel::Utilities::Instance->PlayButtonSound();
+  screen::ButtonSound();
   AdsController* ads = AdsController::Instance.Get();
   const bool adFlag = SdkProxyController::Instance && SdkProxyController::Instance->IsAdFlag();
   if (ads && (adFlag || ads->IsRewardVideoLoaded())) {

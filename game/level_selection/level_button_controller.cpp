@@ -7,6 +7,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/level_selection/level_scroller.h"
 #include "game/level_selection/level_selection_calls.h"
+#include "game/screens/screen_calls.h"
 
 namespace nimbrel {
 
@@ -24,7 +25,7 @@ void LevelButtonController::HandleOnClick() {
   const int pack = static_cast<int>(std::ceil(n / static_cast<double>(LevelScroller::LEVELS_PER_PACK)));
   LevelScroller::levelSnapped = (pack - 1) * LevelScroller::LEVELS_PER_PACK + 1;
   levelselection::LoadScene("GameScene", 0.1f);
-  levelselection::RequestInterstitial();
+  screen::ShowAdSoon();
 }
 
 }  // namespace nimbrel

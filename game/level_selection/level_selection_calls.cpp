@@ -5,13 +5,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "game/ads/ad_handler.h"
 #include "game/ads/ads_controller.h"
 #include "game/screens/ui_dialog.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_store.h"
 #include "game/support/sound_manager.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel::levelselection {
 
@@ -20,10 +18,6 @@ void ShowDialog(UIManager::DIALOG dialog) {
   if (UIManager* screens = UIManager::Instance.Get()) screens->ShowDialog(dialog);
 }
 }  // namespace
-
-void PlayButtonSound() {
-  if (auto* u = Corbel::Utilities::Instance.Get()) u->PlayButtonSound();
-}
 
 void PlayButtonClip() {
   if (auto* s = Corbel::SoundManager::Instance.Get()) s->PlaySound(s->button, true, 1.0f);
@@ -37,10 +31,6 @@ void LoadScene(std::string_view name, float minimumOverlaySeconds) {
   // A screen started on its own (a test scene, --scene) has no screen manager.
   engine::Debug::LogWarning("No screen manager: loading {} without the loading overlay", name);
   engine::SceneManager::LoadScene(name);
-}
-
-void RequestInterstitial() {
-  if (AdHandler* ads = AdHandler::Instance.Get()) ads->Invoke("ShowAd", AdHandler::SHOW_AD_DELAY);
 }
 
 void ShowBanner() {

@@ -6,11 +6,10 @@
 
 namespace nimbrel::levelselection {
 
-void PlayButtonSound();  // the click of the screen's own buttons
-void PlayButtonClip();   // the same clip, played straight through the sound manager
+// The button clip played straight through the sound manager (the screen's own buttons click
+// through screen::ButtonSound).
+void PlayButtonClip();
 void LoadScene(std::string_view name, float minimumOverlaySeconds);
-// "ShowAd" on the ad handler, 0.5 s from now.
-void RequestInterstitial();
 void ShowBanner();
 void OpenStoreOnCharacters();
 void OpenSettings();

@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/level_selection/better_scrollview.h"
 #include "game/level_selection/level_selection_calls.h"
+#include "game/screens/screen_calls.h"
 #include "game/screens/ui_manager.h"
 
 namespace nimbrel {
@@ -38,21 +39,21 @@ bool LevelSelectionUIManager::levelViewShown() const { return Shown(levelDetailS
 bool LevelSelectionUIManager::packViewShown() const { return Shown(levelPackScrollview); }
 
 void LevelSelectionUIManager::OpenStore() {
-  levelselection::PlayButtonSound();
+  screen::ButtonSound();
   levelselection::OpenStoreOnCharacters();
-  levelselection::RequestInterstitial();
+  screen::ShowAdSoon();
 }
 
 void LevelSelectionUIManager::OpenSetting() {
-  levelselection::PlayButtonSound();
+  screen::ButtonSound();
   levelselection::OpenSettings();
-  levelselection::RequestInterstitial();
+  screen::ShowAdSoon();
 }
 
 void LevelSelectionUIManager::OpenExchange() {
-  levelselection::PlayButtonSound();
+  screen::ButtonSound();
   levelselection::OpenExchange();
-  levelselection::RequestInterstitial();
+  screen::ShowAdSoon();
 }
 
 void LevelSelectionUIManager::HandleSwitchButton() {
@@ -70,16 +71,16 @@ void LevelSelectionUIManager::HandleLevelPackButton() {
 void LevelSelectionUIManager::BackToChapterMenu() {
   SetShown(levelPackScrollview, true);
   SetShown(levelDetailScrollview, false);
-  levelselection::RequestInterstitial();
+  screen::ShowAdSoon();
 }
 
 void LevelSelectionUIManager::BackToMainMenu() {
   levelselection::LoadScene("MainScene", 0.5f);
-  levelselection::RequestInterstitial();
+  screen::ShowAdSoon();
 }
 
 void LevelSelectionUIManager::OnExit() {
-  levelselection::PlayButtonSound();
+  screen::ButtonSound();
   if (levelViewShown()) BackToChapterMenu();
   else if (packViewShown()) BackToMainMenu();
 }

@@ -9,8 +9,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_builders.h"
 #include "game/gameplay/game_manager.h"
+#include "game/screens/screen_calls.h"
 #include "game/screens/screen_look.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel {
 
@@ -41,7 +41,7 @@ void RestartLevelButton::Start() {
 }
 
 void RestartLevelButton::OnRestartLevel() {
-  if (Corbel::Utilities* sounds = Corbel::Utilities::Instance.Get()) sounds->PlayButtonSound();
+  screen::ButtonSound();
   if (GameManager* gm = gameManager.Get()) gm->Restart();
 }
 

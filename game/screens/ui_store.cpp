@@ -14,9 +14,9 @@
 #include "game/economy/coins_manager.h"
 #include "game/economy/color_manager.h"
 #include "game/economy/color_selection.h"
+#include "game/screens/screen_calls.h"
 #include "game/screens/screen_look.h"
 #include "game/support/localization.h"
-#include "game/support/utilities.h"
 
 namespace nimbrel {
 
@@ -45,10 +45,6 @@ class StoreBalance : public Behaviour {
   }
   Subscription updates_;
 };
-
-void PlayButtonSound() {
-  if (Corbel::Utilities* u = Corbel::Utilities::Instance.Get()) u->PlayButtonSound();
-}
 
 void CreateBalance(GameObject& panel) {
   GroupDef row = DefaultGroupDef();
@@ -129,12 +125,12 @@ void UIStore::SelectCharacter() { ShowTab(true); }
 void UIStore::SelectColor() { ShowTab(false); }
 
 void UIStore::OnSelectCharacter() {
-  PlayButtonSound();
+  screen::ButtonSound();
   SelectCharacter();
 }
 
 void UIStore::OnSelectColor() {
-  PlayButtonSound();
+  screen::ButtonSound();
   SelectColor();
 }
 
