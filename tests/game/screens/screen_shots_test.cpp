@@ -19,9 +19,11 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/gameplay/game_manager.h"
 #include "game/scenes/scenes.h"
 #include "game/screens/main_menu_handler.h"
+#include "game/screens/ui_dialog.h"
 #include "game/screens/ui_manager.h"
 #include "game/sdk/sdk_proxy_controller.h"
 #include "tests/support/screens_fixture.h"
@@ -129,10 +131,15 @@ TEST_F(ScreenShotsTest, TheMenuInBothChineseForms) {
     Application::SetLanguage(tag);
     StartToMainMenu();
     RunSeconds(0.5);
+    const Text* play = Find("Play") ? Find("Play")->GetComponentInChildren<Text>() : nullptr;
+    ASSERT_TRUE(play) << tag;
+    EXPECT_FALSE(play->text.empty()) << tag;
+    EXPECT_NE(play->text, "Play") << tag << ": the menu is still in English";
     Shot(std::string("menu_") + tag + ".png");
     MainMenuHandler::Instance->ShowCoinShortage();
     UIManager::Instance->ShowDialog(DIALOG::SETTING);
     RunSeconds(0.5);
+    EXPECT_TRUE(UIManager::Instance->GetDialog(DIALOG::SETTING)->isOpen()) << tag;
     Shot(std::string("dialog_settings_") + tag + ".png");
   }
 }
