@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
   bool headless = false, trace = false, verbose = false, editor = false, bake = false;
   int frames = -1, level = 0, autoplay = 0;
   double seconds = 20;
-  std::string screenshot, replayFile, recordFile, dataDir, ads, lang;
+  std::string screenshot, replayFile, recordFile, dataDir, ads, lang, renderer = "auto";
   std::string scene = nimbrel::kFirstScene;
   app.add_flag("--headless", headless, "Run with no display and no sound, frame by frame");
   app.add_option("--frames", frames, "Frames to run (headless: 600 by default; windowed: until closed)")
@@ -222,6 +222,9 @@ int main(int argc, char** argv) {
                  "What the test ads do: ready (all load), quiet (no interstitials), none (nothing loads), fail "
                  "(every show fails); a replay plays with the mode it was recorded in unless this is given")
       ->check(CLI::IsMember({"ready", "quiet", "none", "fail"}));
+  app.add_option("--renderer", renderer,
+                 "What draws the window: gpu, software, or auto (the GPU unless the OpenGL here draws on the CPU)")
+      ->check(CLI::IsMember({"auto", "gpu", "software"}));
   app.add_option("--lang", lang, "Language to run in instead of the system's (en, zh, zh-Hans, zh-Hant, zh-TW, ...)");
   app.add_flag("--verbose", verbose,
                std::string("Print the debug log on the terminal too (it always goes to ") + kLogFile + " in the data folder)");
@@ -298,6 +301,9 @@ int main(int argc, char** argv) {
   options.firstScene = level > 0 ? "" : scene;
   options.frames = frames < 0 ? 0 : frames;
   options.screenshot = screenshot;
+  options.renderer = renderer == "gpu"        ? engine::WindowRenderer::Gpu
+                     : renderer == "software" ? engine::WindowRenderer::Software
+                                              : engine::WindowRenderer::Auto;
   Recording recording;
   // The editor's tries are recorded as replays, frame by frame.
   if (editor) options.fixedDt = nimbrel::Replay{}.dt;

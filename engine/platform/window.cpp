@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -24,18 +25,61 @@ namespace {
 constexpr int kW = RenderSystem::kScreenWidth;
 constexpr int kH = RenderSystem::kScreenHeight;
 
+// Whether this system may have a GPU for OpenGL to use. Linux GPU drivers, Mesa's and
+// NVIDIA's, all work through device files; with none of them, OpenGL can only be Mesa's
+// software rasteriser, and asking for it would cost a context for nothing.
+bool MayHaveGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+  return true;
+#endif
+}
+
+// The name of the OpenGL renderer behind the current context, or "" when there is none.
+std::string GlRendererName() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 // The window backend draws straight into the window at the window's own size: the screen's
 // 1080 × 1920 pixels are mapped to its letterboxed middle as they are drawn, so a small
-// window fills only the pixels it has.
+// window fills only the pixels it has. With the software renderer it draws into the
+// window's own pixels, which the engine's fine drawing (lines, glows) reaches directly, as
+// on the headless screen.
 class WindowBackend : public RenderBackend {
  public:
   // Takes the window: it goes with the renderer, after it.
-  explicit WindowBackend(SDL_Window* window) : window_(window) {
-    renderer_ = SDL_CreateRenderer(window, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  WindowBackend(SDL_Window* window, WindowRenderer choice) : window_(window) {
+    std::string why;
+    if (choice == WindowRenderer::Auto && !MayHaveGpu()) {
+      choice = WindowRenderer::Software;
+      why = "no GPU device";
+    }
+    if (choice != WindowRenderer::Software) {
+      renderer_ = SDL_CreateRenderer(window, -1,
+                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+      if (!renderer_) {
+        Debug::LogWarning("No accelerated renderer ({}); using the software one", SDL_GetError());
+      } else if (const std::string gl = GlRendererName(); choice == WindowRenderer::Auto && IsSoftwareRasteriser(gl)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        why = fmt::format("the OpenGL here, {}, draws on the CPU", gl);
+      }
+    }
     if (!renderer_) {
-      Debug::LogWarning("No accelerated renderer ({}); using the software one", SDL_GetError());
+      // The window's own pixels, shown as they are; not a texture drawn by OpenGL.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+      software_ = renderer_ != nullptr;
     }
     if (!renderer_) {
       Debug::LogError("Cannot make a renderer for the window: {}", SDL_GetError());
@@ -43,7 +87,7 @@ class WindowBackend : public RenderBackend {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-      Debug::Log("Renderer: {}", info.name);
+      Debug::Log("Renderer: {}{}", info.name, why.empty() ? "" : fmt::format(" ({})", why));
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
   }
@@ -54,6 +98,7 @@ class WindowBackend : public RenderBackend {
   SDL_Renderer* renderer() override { return renderer_; }
   SDL_Window* window() const { return window_; }
   bool vsync() const override { return vsync_; }
+  SDL_Surface* surface() override { return software_ ? SDL_GetWindowSurface(window_) : nullptr; }
 
   PixelRect ScreenPlace() override {
     int w = 0, h = 0;
@@ -69,6 +114,7 @@ class WindowBackend : public RenderBackend {
   SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  bool software_ = false;
 };
 
 // The keys that desktop tools read (KeyCode), from SDL's; none for the others.
@@ -99,6 +145,15 @@ std::optional<KeyCode> ToolKey(SDL_Keycode sym) {
 }
 
 }  // namespace
+
+bool IsSoftwareRasteriser(std::string_view glRenderer) {
+  // Mesa's CPU drivers (llvmpipe, softpipe, the old swrast "Software Rasterizer") and
+  // Microsoft's GDI one; the names are the drivers' own.
+  static constexpr std::string_view kNames[] = {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"};
+  for (std::string_view name : kNames)
+    if (glRenderer.find(name) != std::string_view::npos) return true;
+  return false;
+}
 
 Letterbox Letterbox::Fit(int windowWidth, int windowHeight, int screenWidth, int screenHeight) {
   Letterbox lb;
@@ -249,7 +304,7 @@ bool OpenWindow(Engine& engine, const WindowOptions& options) {
     Debug::LogError("Cannot open the window: {}", SDL_GetError());
     return false;
   }
-  auto backend = std::make_unique<WindowBackend>(window);
+  auto backend = std::make_unique<WindowBackend>(window, options.renderer);
   if (!backend->renderer()) return false;
   engine.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
   engine.GetOrAddSystem<InputSystem>()->SetSource(std::make_unique<SdlInputSource>(window));

@@ -1,12 +1,12 @@
 #pragma once
 
-// The desktop window: the 1080 × 1920 screen drawn with an accelerated renderer at the
-// window's own size, fitted and letterboxed, and the window's mouse, touch, keys and events
-// fed to the engine.
+// The desktop window: the 1080 × 1920 screen drawn at the window's own size, fitted and
+// letterboxed, and the window's mouse, touch, keys and events fed to the engine.
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
@@ -27,6 +27,15 @@ struct Letterbox {
   PixelRect Destination(int screenWidth = 1080, int screenHeight = 1920) const;
 };
 
+// What draws the window. Auto takes the GPU unless the OpenGL here is a software rasteriser
+// (no GPU device at all, or a driver such as llvmpipe): drawing straight into the window's
+// own pixels then costs a quarter of emulating a GPU on the CPU, and starts without an
+// OpenGL context. Gpu and Software force one.
+enum class WindowRenderer { Auto, Gpu, Software };
+
+// Whether an OpenGL renderer name (GL_RENDERER) is a rasteriser running on the CPU.
+bool IsSoftwareRasteriser(std::string_view glRenderer);
+
 struct WindowOptions {
   std::string title = "Nimbrel";
   int width = 540, height = 960;
@@ -35,6 +44,7 @@ struct WindowOptions {
   std::filesystem::path screenshot;  // the last frame as presented, at the window's size, when set
   // > 0: every frame advances exactly this much game time (recordings replay frame by frame).
   float fixedDt = 0;
+  WindowRenderer renderer = WindowRenderer::Auto;
   // Called once the engine exists (before firstScene is asked for, so that it can register
   // the scenes), and before it goes.
   std::function<void(Engine&)> onStart;

@@ -48,6 +48,7 @@ class HeadlessBackend : public RenderBackend {
   SDL_Renderer* renderer() override { return renderer_; }
   PixelRect ScreenPlace() override { return {0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0}; }
   SDL_Surface* surface() override { return surface_; }
+  bool filtersPictures() const override { return false; }
 
  private:
   SDL_Surface* surface_ = nullptr;
@@ -82,6 +83,8 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : impl_(std::
     d.UpdatePlace();
   }
 }
+
+bool RenderSystem::filtersPictures() const { return impl_->backend && impl_->backend->filtersPictures(); }
 
 RenderSystem::~RenderSystem() {
   // The renderer frees every texture made on it; textures that outlive it must not.

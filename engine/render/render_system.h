@@ -1,8 +1,8 @@
 #pragma once
 
 // The renderer: a 1080 × 1920 screen drawn through a backend (a software renderer on a
-// surface of that size when headless; the window's accelerated renderer otherwise, which
-// draws the screen at the window's own size), the cameras drawn each frame by depth, then
+// surface of that size when headless; in a window, the window's renderer, GPU or software,
+// which draws the screen at the window's own size), the cameras drawn each frame by depth, then
 // the overlays (the UI canvas) on the screen. Everything drawn on the screen is placed in
 // screen pixels; the renderer maps them to the output.
 
@@ -75,6 +75,8 @@ class RenderSystem : public EngineSystem {
   void OnFrameEnd() override;
 
   bool software() const { return software_; }
+  // Whether pictures drawn scaled or turned are filtered (in a window; not headless).
+  bool filtersPictures() const;
   int screenWidth() const { return kScreenWidth; }
   int screenHeight() const { return kScreenHeight; }
   // The screen as the output shows it, in output pixels: 1080 × 1920 headless, the window's

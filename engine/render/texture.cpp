@@ -293,9 +293,8 @@ GpuTexture* Texture2D::GpuCopy() {
       return nullptr;
     }
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    // Art is drawn scaled and turned; filtering keeps its edges smooth. The software
-    // renderer filters four times slower, so headless pictures stay unfiltered.
-    if (!rs->software()) SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    // Art is drawn scaled and turned; filtering keeps its edges smooth.
+    if (rs->filtersPictures()) SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
     gpu_ = ToGpu(made);
     gpuRenderer_ = live;
     gpuStale_ = true;

@@ -28,8 +28,12 @@ class RenderBackend {
   // software GL may claim it and not wait).
   virtual bool vsync() const { return false; }
   virtual void Present() {}
-  // The screen's pixels, when the backend draws into a surface it owns (headless).
+  // The screen's pixels, when the renderer draws into a surface in memory (headless, or a
+  // window drawn by the software renderer).
   virtual SDL_Surface* surface() { return nullptr; }
+  // Whether pictures drawn scaled are filtered. The headless screen's are not: filtering
+  // costs the software renderer four times the time, and tests' pictures need no polish.
+  virtual bool filtersPictures() const { return true; }
 };
 
 // Software renderer on a surface of the given size; needs no video subsystem.

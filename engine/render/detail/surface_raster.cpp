@@ -172,11 +172,17 @@ void Triangle(SDL_Surface* s, SDL_Point origin, const SDL_Rect& clip, const SDL_
   }
 }
 
+// The layouts drawn into: ARGB8888, and a window's XRGB8888 whose fourth byte is unused
+// (written, never read as coverage).
+bool FourByteRgb(const SDL_Surface& s) {
+  return s.format->format == SDL_PIXELFORMAT_ARGB8888 || s.format->format == SDL_PIXELFORMAT_RGB888;
+}
+
 }  // namespace
 
 void RasterizeTriangles(SDL_Surface* surface, const SDL_Rect& clip, std::span<const SDL_Vertex> vertices,
                         std::span<const int> indices, bool blend, SDL_Point origin) {
-  if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  if (!surface || !FourByteRgb(*surface)) return;
   SDL_Rect area{origin.x, origin.y, surface->w, surface->h};
   SDL_IntersectRect(&area, &clip, &area);
   if (area.w <= 0 || area.h <= 0) return;
@@ -224,7 +230,7 @@ void SurfaceRaster::Draw(const SDL_Rect& box, std::span<const SDL_Vertex> vertic
 }
 
 void SurfaceRaster::Composite(SDL_Surface* surface, const SDL_Rect& clip) const {
-  if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || width <= 0) return;
+  if (!surface || !FourByteRgb(*surface) || width <= 0) return;
   SDL_Rect area{0, 0, surface->w, surface->h};
   SDL_IntersectRect(&area, &clip, &area);
   const int y0 = std::max(y, area.y), y1 = std::min(y + height, area.y + area.h);

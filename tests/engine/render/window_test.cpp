@@ -10,6 +10,10 @@
 #include "engine/platform/application.h"
 #include "engine/platform/detail/sdl_input_source.h"
 #include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
@@ -209,6 +213,89 @@ TEST_F(SdlInputTest, TypingGoesToTheFocusedFieldAndEscapeThatCancelsIsNoBackKey)
   Send(key(SDL_KEYUP, SDLK_ESCAPE));
   Frame();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST(WindowRendererTest, OpenGlDriversThatDrawOnTheCpuAreKnownByName) {
+  struct Case {
+    const char* name;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"GDI Generic", true},
+      // A GPU whose driver is built with LLVM too.
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareRasteriser(c.name), c.software) << c.name;
+}
+
+// A window drawn by the software renderer, on SDL's offscreen video driver so that no
+// display is needed: the window's pixels are XRGB, not the headless screen's ARGB, and the
+// engine's own line drawing must reach them; pictures drawn scaled are filtered, as on a GPU.
+class SoftwareWindowTest : public nimbrel::testing::EngineTest {
+ protected:
+  SoftwareWindowTest() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    WindowOptions options;
+    options.renderer = WindowRenderer::Software;
+    opened = OpenWindow(*engineInstance, options);
+  }
+  ~SoftwareWindowTest() override {
+    driver.reset();
+    engineInstance.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+  }
+  bool opened = false;
+};
+
+TEST_F(SoftwareWindowTest, LinesReachTheWindowsPixelsAndScaledPicturesAreFiltered) {
+  ASSERT_TRUE(opened);
+  RenderSystem& rs = *engineInstance->GetSystem<RenderSystem>();
+  ASSERT_TRUE(rs.software());
+  // Drawn at the window's size: 540 wide, or less on a small display.
+  const int width = rs.screenPixels().width;
+  ASSERT_GT(width, 0);
+  ASSERT_LE(width, 540);
+  const float k = static_cast<float>(width) / RenderSystem::kScreenWidth;
+
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform.SetLocalPosition({0, 0, -10});
+  Camera* camera = cam->AddComponent<Camera>();
+  camera->backgroundColor = {0, 0, 0, 1};
+
+  auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+  line->SetPositions({{-2, -2, 0}, {2, -2, 0}});
+  line->startWidth = line->endWidth = 0.3f;
+  line->startColor = line->endColor = {0, 1, 0, 1};
+
+  // One-texel black and white columns, two or more texels to a window pixel.
+  auto stripes = std::make_shared<Texture2D>(64, 64, TextureFormat::RGBA32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) stripes->SetPixel(x, y, x % 2 ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
+  stripes->Apply();
+  GameObject* picture = GameObject::Create("Stripes");
+  picture->transform.SetLocalPosition({0, 2, 0});
+  picture->AddComponent<SpriteRenderer>()->sprite = Sprite::Create(stripes, {0, 0, 64, 64}, {0.5f, 0.5f}, 192);
+
+  Frames(2);
+  TexturePtr shot = rs.CaptureScreen();
+  ASSERT_TRUE(shot);
+  auto at = [&](Vector2 world) {
+    const Vector3 s = camera->WorldToScreenPoint({world.x, world.y, 0});
+    return shot->GetPixel(static_cast<int>(s.x * k), static_cast<int>(s.y * k));
+  };
+  const Color onLine = at({0, -2}), offLine = at({0, -1.5f}), stripe = at({0, 2});
+  EXPECT_GT(onLine.g, 0.9f);
+  EXPECT_LT(onLine.r + onLine.b, 0.1f);
+  EXPECT_LT(offLine.g, 0.05f);
+  EXPECT_NEAR(stripe.r, 0.5f, 0.3f) << "an unfiltered picture shows one of its columns";
 }
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
