@@ -28,7 +28,7 @@ test: build-test
 # The window's benchmarks need a display: they run under xvfb-run, on Mesa's software GL
 # held to one thread, and are skipped with one line when xvfb-run is not installed.
 # ARGS (say --benchmark_filter=BM_LevelFrame) go to both runs.
-WINDOW_BENCH := BM_LevelFrame/|BM_RenderFrame/1/|BM_StartupWindow
+WINDOW_BENCH := BM_LevelFrame/|BM_LevelFrameGpu|BM_RenderFrame/[12]/|BM_StartupWindow
 
 bench:
 	@scripts/install-deps --bench

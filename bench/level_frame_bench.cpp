@@ -1,6 +1,7 @@
 // A frame of play as the player sees it: the bench copy of level 7 with a 300-point stroke
-// held on it, in a 540 × 960 window (BM_LevelFrame) and on the headless screen
-// (BM_LevelFrameHeadless). Each frame is timed alone, in process CPU time (a software GL
+// held on it, in a 540 × 960 window with the renderer the game picks (BM_LevelFrame), with
+// the GPU renderer forced (BM_LevelFrameGpu: on a software OpenGL, what the window cost
+// before it drew on the CPU itself), and on the headless screen (BM_LevelFrameHeadless). Each frame is timed alone, in process CPU time (a software GL
 // rasteriser works on threads of its own) and wall time, and the median and the 99th
 // percentile are reported; the mean is the usual Time column.
 //
@@ -47,7 +48,7 @@ Vector2 StrokePoint(int i) {
 }
 
 
-void LevelFrame(benchmark::State& state, bool window) {
+void LevelFrame(benchmark::State& state, bool window, WindowRenderer renderer = WindowRenderer::Auto) {
   Debug::SetStderrLevel(LogLevel::Error);
   AudioDevice::UseSilentDriver();
   Resources::SetRoot(bench::BenchResources());
@@ -60,6 +61,7 @@ void LevelFrame(benchmark::State& state, bool window) {
   if (window) {
     WindowOptions options;
     options.title = "Nimbrel level frame";
+    options.renderer = renderer;
     if (!OpenWindow(e, options)) {
       state.SkipWithError("no display to open a window on (run it under xvfb-run)");
       return;
@@ -99,12 +101,16 @@ void LevelFrame(benchmark::State& state, bool window) {
   }
   times.Report(state);
   state.counters["points"] = static_cast<double>(gm->listPoint.size());
-  state.SetLabel(window ? "540 x 960 window" : "headless 1080 x 1920 screen");
+  const bool software = e.GetSystem<RenderSystem>()->software();
+  state.SetLabel(window ? std::string("540 x 960 window, ") + (software ? "software renderer" : "GPU renderer")
+                        : "headless 1080 x 1920 screen");
 }
 
 void BM_LevelFrame(benchmark::State& state) { LevelFrame(state, true); }
+void BM_LevelFrameGpu(benchmark::State& state) { LevelFrame(state, true, WindowRenderer::Gpu); }
 void BM_LevelFrameHeadless(benchmark::State& state) { LevelFrame(state, false); }
 BENCHMARK(BM_LevelFrame)->MeasureProcessCPUTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameGpu)->MeasureProcessCPUTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrameHeadless)->MeasureProcessCPUTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

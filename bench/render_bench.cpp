@@ -54,6 +54,7 @@ TexturePtr Background() {
 
 void BM_RenderFrame(benchmark::State& state) {
   Debug::SetStderrLevel(LogLevel::Error);
+  // 0 headless, 1 a window with the renderer the game picks, 2 a window on the GPU renderer.
   const bool window = state.range(0) != 0;
   const bool glow = state.range(1) != 0;
   const int sprites = static_cast<int>(state.range(2)), lines = static_cast<int>(state.range(3));
@@ -64,6 +65,7 @@ void BM_RenderFrame(benchmark::State& state) {
   if (window) {
     WindowOptions options;
     options.title = "Nimbrel render frame";
+    options.renderer = state.range(0) == 2 ? WindowRenderer::Gpu : WindowRenderer::Auto;
     if (!OpenWindow(engine, options)) {
       state.SkipWithError("no display to open a window on (run it under xvfb-run)");
       return;
@@ -118,16 +120,20 @@ void BM_RenderFrame(benchmark::State& state) {
     ++frame;
     engine.RunFrame(1.0f / 60.0f);
   }
-  state.SetLabel(std::string(window ? "540 x 960 window, " : "headless 1080 x 1920, ") + "background, " +
+  const bool software = engine.GetSystem<RenderSystem>()->software();
+  state.SetLabel(std::string(window ? (software ? "540 x 960 window, software, " : "540 x 960 window, GPU, ")
+                                    : "headless 1080 x 1920, ") +
+                 "background, " +
                  std::to_string(sprites) + " sprites, " + std::to_string(lines) + " lines of 50 points, glow " +
                  (glow ? "on" : "off") + (moving ? ", lines moving" : "") + ", presented");
 }
 // {window, glow, sprites, lines, lines moving}: the whole frame, then its parts; the
 // background is in all.
 BENCHMARK(BM_RenderFrame)
-    ->ArgsProduct({{0, 1}, {0}, {200}, {100}, {0}})
+    ->ArgsProduct({{0, 1, 2}, {0}, {200}, {100}, {0}})
     ->Args({0, 1, 200, 100, 0})
     ->Args({1, 1, 200, 100, 0})
+    ->Args({2, 1, 200, 100, 0})
     ->Args({0, 1, 200, 100, 1})
     ->Args({0, 0, 200, 0, 0})
     ->Args({0, 0, 0, 100, 0})
@@ -137,6 +143,7 @@ BENCHMARK(BM_RenderFrame)
     ->Args({0, 1, 0, 1, 0})
     ->Args({0, 0, 0, 0, 0})
     ->Args({1, 0, 0, 0, 0})
+    ->Args({2, 0, 0, 0, 0})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

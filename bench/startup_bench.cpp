@@ -1,8 +1,9 @@
 // Start-up as the player meets it: the game's own program launched as a whole process on
 // level 7, timed from just before the launch to the line it prints when its first frame
 // is done (the Time column, a mean; first_frame_median_ms), and to its exit
-// (whole_median_ms). BM_StartupHeadless runs it headless; BM_StartupWindow in a window,
-// the frame done once it is presented, which needs a display (`make bench` runs it under
+// (whole_median_ms). BM_StartupHeadless runs it headless; BM_StartupWindow in a window with
+// the renderer the game picks (BM_StartupWindowGpu forces the GPU one, which on a software
+// OpenGL is the slower start), the frame done once it is presented, which needs a display (`make bench` runs it under
 // xvfb-run; without one it skips).
 // NIMBREL_STARTUP_PROGRAM=path times that build of the program instead, to compare two.
 
@@ -72,7 +73,7 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void Startup(benchmark::State& state, bool window) {
+void Startup(benchmark::State& state, bool window, const char* renderer = "auto") {
   if (window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     state.SkipWithError("no display");
     return;
@@ -82,6 +83,7 @@ void Startup(benchmark::State& state, bool window) {
   std::vector<std::string> args = {other && *other ? other : NIMBREL_APP_PATH, "--level", "7", "--frames", "1", "--verbose",
                                    "--data-dir", data.string()};
   if (!window) args.emplace_back("--headless");
+  else args.insert(args.end(), {"--renderer", renderer});
   std::vector<double> firsts, wholes;
   for (auto _ : state) {
     const Launch l = Run(args);
@@ -104,8 +106,10 @@ void Startup(benchmark::State& state, bool window) {
 
 void BM_StartupHeadless(benchmark::State& state) { Startup(state, false); }
 void BM_StartupWindow(benchmark::State& state) { Startup(state, true); }
+void BM_StartupWindowGpu(benchmark::State& state) { Startup(state, true, "gpu"); }
 
 }  // namespace
 
 BENCHMARK(BM_StartupHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartupWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupWindowGpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
