@@ -17,13 +17,27 @@ namespace engine {
 
 struct AudioClip::Data {
   std::string name;
+  std::filesystem::path file;
   float length = 0;
-  Mix_Chunk* chunk = nullptr;
+  // Decoded on the first play when the file's headers gave the length: a launch reads only
+  // the clips it sounds, and a run without sound none.
+  mutable Mix_Chunk* chunk = nullptr;
+  mutable bool decoded = false;
+  Mix_Chunk* Decode() const;
   ~Data() {
     // Mix_FreeChunk first halts any channel still playing it.
     if (chunk) Mix_FreeChunk(chunk);
   }
 };
+
+Mix_Chunk* AudioClip::Data::Decode() const {
+  if (decoded) return chunk;
+  if (!AudioDevice::Open()) return nullptr;  // kept undecoded: the device may open later
+  decoded = true;
+  chunk = Mix_LoadWAV(file.c_str());
+  if (!chunk) Debug::LogError("Cannot read the sound clip {}: {}", file.string(), Mix_GetError());
+  return chunk;
+}
 
 namespace {
 // Clips alive somewhere, by file, so that a scene built again reuses the decoded samples.
@@ -115,16 +129,16 @@ AudioClip AudioClip::LoadFile(const std::filesystem::path& file) {
 
   auto data = std::make_shared<Data>();
   data->name = file.stem().string();
+  data->file = file;
   const bool isWav = file.extension() == ".wav";
   float length = isWav ? WavLength(file) : -1;
-  if (AudioDevice::Open()) {
-    data->chunk = Mix_LoadWAV(file.c_str());
-    if (!data->chunk) {
-      Debug::LogError("Cannot read the sound clip {}: {}", file.string(), Mix_GetError());
-      return {};
-    }
-    if (length < 0) length = ChunkLength(data->chunk);
-  } else if (length < 0) {
+  if (length >= 0) {
+    // Decoded when first played.
+  } else if (AudioDevice::Open()) {
+    // Only the decoded samples tell this one's length.
+    if (!data->Decode()) return {};
+    length = ChunkLength(data->chunk);
+  } else {
     Debug::LogError("Cannot read the sound clip {}: no audio device to decode it", file.string());
     return {};
   }
@@ -138,6 +152,6 @@ const std::string& AudioClip::name() const {
   return data_ ? data_->name : none;
 }
 float AudioClip::length() const { return data_ ? data_->length : 0; }
-AudioSamples* AudioClip::samples() const { return data_ ? ToSamples(data_->chunk) : nullptr; }
+AudioSamples* AudioClip::samples() const { return data_ ? ToSamples(data_->Decode()) : nullptr; }
 
 }  // namespace engine

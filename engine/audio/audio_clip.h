@@ -27,8 +27,9 @@ class AudioClip {
   const std::string& name() const;
   // Seconds; 0 for an empty clip.
   float length() const;
-  // The decoded samples, or nullptr when the device is closed (the clip still has its
-  // length, so timing built on it holds without sound).
+  // The decoded samples, decoded on the first call, or nullptr when the device is closed
+  // or the samples cannot be read (the clip still has its length, so timing built on it
+  // holds without sound).
   AudioSamples* samples() const;
 
   friend bool operator==(const AudioClip& a, const AudioClip& b) { return a.data_ == b.data_; }

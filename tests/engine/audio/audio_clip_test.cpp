@@ -128,3 +128,21 @@ TEST_F(AudioClipTest, AMissingOrBrokenClipIsEmptyWithOneErrorLine) {
     EXPECT_TRUE(log.Contains(c.logged, LogLevel::Error));
   }
 }
+
+// A WAV's headers give its length at once; its samples are read when first wanted, so a
+// file gone by then is told once, as the sound it would have been, and the length stays.
+TEST_F(AudioClipTest, SamplesAreReadWhenFirstWantedAndAFileGoneByThenIsToldOnce) {
+  TempDir resources;
+  std::filesystem::create_directories(resources.path() / "Sounds");
+  Resources::SetRoot(resources.path());
+  WriteWav(resources.path() / "Sounds" / "later.wav", 22050, 1, 16, false, 22050);
+  AudioClip clip = AudioClip::Load("later");
+  ASSERT_TRUE(clip);
+  std::filesystem::remove(resources.path() / "Sounds" / "later.wav");
+  LogCapture log;
+  EXPECT_EQ(clip.samples(), nullptr);
+  EXPECT_EQ(clip.samples(), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("later.wav", LogLevel::Error));
+  EXPECT_NEAR(clip.length(), 1.0f, 1e-5);
+}
