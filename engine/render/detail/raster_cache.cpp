@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -66,6 +69,9 @@ std::shared_ptr<const uint8_t> MapCachedRaster(const fs::path& source, std::span
     close(fd);
     return nullptr;
   }
+  // An entry's time is when it was last used, for pruning; a day's precision is enough.
+  constexpr time_t kDay = 24 * 60 * 60;
+  if (time(nullptr) - st.st_mtime > kDay) futimens(fd, nullptr);
   void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   close(fd);
   if (mapped == MAP_FAILED) return nullptr;
@@ -109,6 +115,33 @@ void WriteCachedRaster(const fs::path& source, std::span<const uint8_t> bytes, i
   }
   fs::rename(temp, file, ec);
   if (ec) fs::remove(temp, ec);
+  else PruneRasterCache(file.parent_path(), kRasterCacheBytes);
+}
+
+void PruneRasterCache(const fs::path& folder, uintmax_t maxBytes) {
+  struct Entry {
+    fs::file_time_type used;
+    uintmax_t bytes;
+    fs::path file;
+  };
+  std::vector<Entry> entries;
+  uintmax_t total = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    if (e.path().extension() != ".rgba") continue;
+    std::error_code entryError;
+    const uintmax_t bytes = e.file_size(entryError);
+    const fs::file_time_type used = e.last_write_time(entryError);
+    if (entryError) continue;
+    entries.push_back({used, bytes, e.path()});
+    total += bytes;
+  }
+  if (total <= maxBytes) return;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+  for (const Entry& e : entries) {
+    if (total <= maxBytes / 4 * 3) break;
+    if (fs::remove(e.file, ec)) total -= e.bytes;
+  }
 }
 
 }  // namespace engine

@@ -22,8 +22,16 @@ std::filesystem::path RasterCacheFolder();
 // in page by page), held until the last owner lets go; null when there is none.
 std::shared_ptr<const uint8_t> MapCachedRaster(const std::filesystem::path& source, std::span<const uint8_t> bytes,
                                                int width, int height);
-// Keeps them; a cache that cannot be written is skipped without a word.
+// Keeps them; a cache that cannot be written is skipped without a word. The folder is kept
+// under kRasterCacheBytes: past it, the entries used longest ago go.
 void WriteCachedRaster(const std::filesystem::path& source, std::span<const uint8_t> bytes, int width, int height,
                        std::span<const uint8_t> rgba);
+
+// A game's own pictures take a few tens of MB; every path a picture was drawn from (each
+// install, each test's folder) has entries of its own.
+inline constexpr uintmax_t kRasterCacheBytes = 128ull << 20;
+// Removes the entries of `folder` used longest ago until what is left takes no more than
+// three quarters of `maxBytes`, when it takes more than `maxBytes`.
+void PruneRasterCache(const std::filesystem::path& folder, uintmax_t maxBytes);
 
 }  // namespace engine

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
+#include "engine/render/detail/raster_cache.h"
 #include "engine/render/texture.h"
 #include "engine/render/textures.h"
 #include "tests/support/engine_fixture.h"
@@ -326,3 +328,28 @@ TEST(TextureTest, TemporaryTargetsAreReusedAfterRelease) {
 }
 
 }  // namespace
+
+// The raster cache stays bounded: past its size, the entries used longest ago go, the
+// newest stay, and files that are not entries are left alone.
+TEST(RasterCacheTest, PastItsSizeTheEntriesUsedLongestAgoGo) {
+  namespace fs = std::filesystem;
+  nimbrel::testing::TempDir dir;
+  const auto now = fs::file_time_type::clock::now();
+  auto write = [&](const std::string& name, size_t bytes, int hoursAgo) {
+    std::ofstream(dir.path() / name, std::ios::binary) << std::string(bytes, 'x');
+    fs::last_write_time(dir.path() / name, now - std::chrono::hours(hoursAgo));
+  };
+  write("old.rgba", 400, 30);
+  write("older.rgba", 400, 40);
+  write("recent.rgba", 400, 2);
+  write("newest.rgba", 400, 0);
+  write("notes.txt", 4000, 50);
+  PruneRasterCache(dir.path(), 2000);  // 1,600 bytes of entries: nothing to do
+  EXPECT_TRUE(fs::exists(dir.path() / "older.rgba"));
+  PruneRasterCache(dir.path(), 1000);  // down to 750
+  EXPECT_FALSE(fs::exists(dir.path() / "older.rgba"));
+  EXPECT_FALSE(fs::exists(dir.path() / "old.rgba"));
+  EXPECT_FALSE(fs::exists(dir.path() / "recent.rgba"));
+  EXPECT_TRUE(fs::exists(dir.path() / "newest.rgba"));
+  EXPECT_TRUE(fs::exists(dir.path() / "notes.txt"));
+}
