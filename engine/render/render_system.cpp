@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -350,6 +354,62 @@ void RenderSystem::FillQuad(const Vector2 corners[4], Color color) {
   d.indices.clear();
 }
 
+namespace {
+// One row of opaque RGBA bytes as the screen's 0xAARRGGBB words (RGBA read as a
+// little-endian word is 0xAABBGGRR): red and blue trade places.
+void RgbaToArgbRow(const uint8_t* __restrict in, uint32_t* __restrict out, int count) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+  for (; x + 4 <= count; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+    const __m128i rb = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_or_si128(_mm_and_si128(v, keep), rb),
+                                                                      _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+  }
+#endif
+  for (; x < count; ++x) {
+    uint32_t v;
+    std::memcpy(&v, in + x * 4, 4);
+    out[x] = 0xFF000000u | (v & 0x0000FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+  }
+}
+}  // namespace
+
+bool RenderSystem::Impl::CopyInPlace(Texture2D& texture, Rect source, const Vector2 corners[4], SDL_Color tint) {
+  if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255 || target || !backend->surface()) return false;
+  // Square to the output, unturned, unmirrored, one texel to a pixel, on whole pixels.
+  const Vector2 at = ToOutput(corners[0]), end = ToOutput(corners[2]);
+  const Vector2 right = ToOutput(corners[1]), down = ToOutput(corners[3]);
+  auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+  if (std::fabs(right.y - at.y) > 1e-3f || std::fabs(down.x - at.x) > 1e-3f || !whole(at.x) || !whole(at.y) || !whole(source.x) || !whole(source.y) ||
+      std::fabs(end.x - at.x - source.width) > 1e-3f || std::fabs(end.y - at.y - source.height) > 1e-3f ||
+      source.width < 1 || source.height < 1 || source.x < 0 || source.y < 0 ||
+      source.x + source.width > static_cast<float>(texture.width()) ||
+      source.y + source.height > static_cast<float>(texture.height()) || !(std::fabs(at.x) < kPixelLimit) ||
+      !(std::fabs(at.y) < kPixelLimit) || !texture.IsOpaque())
+    return false;
+  SDL_Rect clip;
+  SDL_Surface* own = FineSurface(clip);
+  const SDL_Rect dest{static_cast<int>(std::round(at.x)), static_cast<int>(std::round(at.y)),
+                      static_cast<int>(std::round(source.width)), static_cast<int>(std::round(source.height))};
+  SDL_Rect shown;
+  if (SDL_IntersectRect(&dest, &clip, &shown) && SDL_MUSTLOCK(own) == 0) {
+    // Texture rows run top down; `source` counts from the bottom.
+    const int srcX = static_cast<int>(std::round(source.x)) + (shown.x - dest.x);
+    const int srcTop = texture.height() - static_cast<int>(std::round(source.y + source.height)) + (shown.y - dest.y);
+    const std::span<const uint8_t> rgba = texture.rawTopDown();
+    for (int y = 0; y < shown.h; ++y) {
+      const uint8_t* in = rgba.data() + (static_cast<size_t>(srcTop + y) * texture.width() + srcX) * 4;
+      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(own->pixels) +
+                                              static_cast<size_t>(shown.y + y) * own->pitch) + shown.x;
+      RgbaToArgbRow(in, out, shown.w);
+    }
+  }
+  ++drawCalls;
+  return true;
+}
+
 void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 corners[4], Color tint) {
   const float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
   // The software renderer turns a textured quad whose UV span is under a texel into a
@@ -361,10 +421,11 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
     FillQuad(corners, texel * tint);
     return;
   }
-  SDL_Texture* gpu = ToSdl(texture.GpuCopy());
-  if (!gpu) return;
   Impl& d = *impl_;
   const SDL_Color c = ToSdlColor(tint);
+  if (d.CopyInPlace(texture, source, corners, c)) return;
+  SDL_Texture* gpu = ToSdl(texture.GpuCopy());
+  if (!gpu) return;
   const bool opaque = c.a == 255 && texture.IsOpaque();
 
   // Rectangles, turned or not, go through the copy path: in the software renderer it is

@@ -155,7 +155,10 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   }
 }
 
-void Texture2D::Apply() { gpuStale_ = true; }
+void Texture2D::Apply() {
+  gpuStale_ = true;
+  opaqueStale_ = true;
+}
 
 void Texture2D::Reinitialize(int width, int height) {
   if (BadSize(width, height)) {
@@ -169,6 +172,7 @@ void Texture2D::Reinitialize(int width, int height) {
   if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(ToSdl(gpu_));
   gpu_ = nullptr;
   gpuStale_ = true;
+  opaqueStale_ = true;
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
@@ -327,6 +331,7 @@ GpuTexture* Texture2D::GpuCopy() {
                (static_cast<uint32_t>(in[1]) << 8) | in[2];
     }
     opaque_ = alphaAll == 0xFF;
+    opaqueStale_ = false;
     if (locked) SDL_UnlockTexture(ToSdl(gpu_));
     else SDL_UpdateTexture(ToSdl(gpu_), nullptr, out, width_ * 4);
     gpuStale_ = false;
@@ -334,7 +339,18 @@ GpuTexture* Texture2D::GpuCopy() {
   return gpu_;
 }
 
-bool Texture2D::IsOpaque() { return GpuCopy() && opaque_; }
+bool Texture2D::IsOpaque() {
+  // Known from the last upload; else (a picture never uploaded) read from the pixels.
+  if (opaqueStale_) {
+    const uint8_t* in = pixels();
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    uint8_t alphaAll = 0xFF;
+    for (size_t i = 0; i < count; ++i) alphaAll &= in[i * 4 + 3];
+    opaque_ = alphaAll == 0xFF;
+    opaqueStale_ = false;
+  }
+  return opaque_;
+}
 
 namespace {
 struct TemporaryPool {

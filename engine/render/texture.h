@@ -73,7 +73,7 @@ class Texture2D {
 
   // The GPU copy in the current renderer, made or refreshed on demand.
   GpuTexture* GpuCopy();
-  // Every pixel of the GPU copy is opaque, so drawing it needs no blending.
+  // Every pixel is opaque as of the last Apply, so drawing it needs no blending.
   bool IsOpaque();
 
  private:
@@ -95,7 +95,8 @@ class Texture2D {
   GpuTexture* gpu_ = nullptr;
   uint64_t gpuRenderer_ = 0;     // the renderer generation that owns gpu_
   bool gpuStale_ = true;
-  bool opaque_ = false;          // of the pixels last sent to gpu_
+  bool opaque_ = false;          // of the pixels as of the last Apply
+  bool opaqueStale_ = true;
 };
 
 class RenderTexture {

@@ -79,6 +79,11 @@ struct RenderSystem::Impl {
   // without blending.
   void CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, SDL_Color tint,
                    double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE, bool opaque = false);
+  // An opaque picture drawn square, untinted and at its own size onto a screen in memory:
+  // copied there straight from its pixels, with no renderer texture made for it (a
+  // full-screen background's would be 8 MB of fresh memory on every launch). False, with
+  // nothing drawn, for anything else.
+  bool CopyInPlace(Texture2D& texture, Rect source, const Vector2 corners[4], SDL_Color tint);
   // A soft round dot (white, alpha falling off to the edge) for particles and glows.
   SDL_Texture* SoftDot();
   SDL_Texture* TargetFor(RenderTexture* target);

@@ -310,6 +310,44 @@ TEST_F(RenderTest, TheScreenShowsTheMainCameraAndCapturesAt1080By1920) {
   EXPECT_TRUE(Near(screen->GetPixel(10, 10), {0, 0, 1, 1}));
 }
 
+// An opaque picture drawn square at its own size on the headless screen is copied there
+// from its own pixels: every texel lands on its pixel, in its colour, and where the picture
+// runs off the screen it is cut, not shifted.
+TEST_F(RenderTest, AnOpaquePictureAtItsOwnSizeLandsTexelForPixelAndIsCutAtTheScreensEdge) {
+  camera->targetTexture = nullptr;
+  auto texel = [](int x, int y) { return Color::FromBytes(static_cast<uint8_t>(40 * x), static_cast<uint8_t>(60 * y), 200); };
+  auto tex = std::make_shared<Texture2D>(6, 4, TextureFormat::RGBA32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) tex->SetPixel(x, y, texel(x, y));
+  tex->Apply();
+  struct Case {
+    const char* what;
+    int cx, cy;  // the picture's centre, in screen pixels from the bottom left
+  };
+  const Case cases[] = {{"inside", 300, 700}, {"cut by the left edge", 1, 500}, {"cut by the top edge", 800, 1919}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* go = GameObject::Create("Picture");
+    go->transform.SetLocalPosition({(c.cx - 540) / 192.0f, (c.cy - 960) / 192.0f, 0});
+    go->AddComponent<SpriteRenderer>()->sprite = Sprite::Create(tex, {0, 0, 6, 4}, {0.5f, 0.5f}, 192);
+    Frame();
+    TexturePtr screen = engineInstance->GetSystem<RenderSystem>()->CaptureScreen();
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const int sx = c.cx - 3 + x, sy = c.cy - 2 + y;
+        if (sx < 0 || sy >= 1920) continue;
+        EXPECT_EQ(screen->GetPixel(sx, sy), texel(x, y)) << "texel " << x << ", " << y;
+      }
+    const int leftOf = c.cx - 4, below = c.cy - 3;
+    if (leftOf >= 0) {
+      EXPECT_EQ(screen->GetPixel(leftOf, c.cy), kBackground);
+    }
+    EXPECT_EQ(screen->GetPixel(c.cx, below), kBackground);
+    DestroyImmediate(go);
+    Frame();
+  }
+}
+
 // A line that stays put on the headless screen is drawn the second frame into a picture of
 // its own and laid down from it after: every frame shows the same line, and once it moves
 // the old place is clear.
