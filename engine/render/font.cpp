@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/raster_cache.h"
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_system.h"
 
@@ -64,7 +66,51 @@ bool FindLatinAndChineseFace(std::filesystem::path& file, int& index) {
   FcFini();
   return found;
 }
+// The remembered face: "<file>\n<face index> <size> <modification time>\n".
+std::filesystem::path RememberedFaceFile() {
+  const std::filesystem::path folder = RasterCacheFolder();
+  return folder.empty() ? folder : folder / "font.txt";
+}
+
+// The file's size and modification time, or "" when it cannot be read.
+std::string FileStamp(const std::filesystem::path& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return fmt::format("{} {}.{:09}", static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                     st.st_mtim.tv_nsec);
+}
 }  // namespace
+
+bool FindDefaultFace(std::filesystem::path& file, int& faceIndex) {
+  const std::filesystem::path memory = RememberedFaceFile();
+  if (!memory.empty()) {
+    std::ifstream in(memory);
+    std::string path, stamp;
+    int index = -1;
+    if (std::getline(in, path) && in >> index && std::getline(in >> std::ws, stamp) && index >= 0 && !path.empty() &&
+        stamp == FileStamp(path)) {
+      file = path;
+      faceIndex = index;
+      return true;
+    }
+  }
+  if (!FindLatinAndChineseFace(file, faceIndex)) return false;
+  if (const std::string stamp = FileStamp(file); !memory.empty() && !stamp.empty()) {
+    // Written whole to a file of this process's own, then renamed: runs side by side never
+    // read half of it.
+    std::error_code ec;
+    std::filesystem::create_directories(memory.parent_path(), ec);
+    std::filesystem::path temp = memory;
+    temp += fmt::format(".{}.tmp", static_cast<long>(getpid()));
+    {
+      std::ofstream out(temp, std::ios::trunc);
+      out << file.string() << '\n' << faceIndex << ' ' << stamp << '\n';
+    }
+    std::filesystem::rename(temp, memory, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+  }
+  return true;
+}
 
 // Every size is opened from one mapping of the file: a CJK face is megabytes, and opening
 // it from disk for each size read it again each time.
@@ -108,7 +154,7 @@ Font* Font::Default() {
     tried = true;
     std::filesystem::path file;
     int index = 0;
-    if (FindLatinAndChineseFace(file, index)) font = Open(file, index);
+    if (FindDefaultFace(file, index)) font = Open(file, index);
     if (!font) Debug::LogError("No font with Latin and Chinese glyphs was found (install fonts-wqy-microhei)");
   }
   return font.get();

@@ -15,6 +15,11 @@
 
 namespace engine {
 
+// The face for Latin and Chinese text: the one found last time, while its file is as it was
+// then (remembered in the cache folder; fontconfig's start, its configuration parsed and
+// its caches read, is a good part of a launch), else the one fontconfig finds, remembered.
+bool FindDefaultFace(std::filesystem::path& file, int& faceIndex);
+
 class Font {
  public:
   // The face for Latin and Chinese text, opened once; nullptr (and one error line) when the

@@ -1,6 +1,12 @@
 // Text through SDL_ttf with the fontconfig face for Latin and Chinese.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iomanip>
 
 #include "engine/core/log.h"
 #include "engine/render/font.h"
@@ -86,3 +92,48 @@ TEST_F(FontTest, AnUnreadableFontFileIsEmptyWithAnErrorLine) {
 }
 
 }  // namespace
+
+// The face found is remembered while its file stays as it was: a remembered face is taken
+// without asking fontconfig, and one whose file has changed, or gone, is looked for again.
+TEST_F(FontTest, TheFaceFoundIsRememberedWhileItsFileStaysAsItWas) {
+  namespace fs = std::filesystem;
+  const fs::path cache = dataDir.path() / "cache";
+  setenv("NIMBREL_CACHE_DIR", cache.c_str(), 1);
+  fs::path found;
+  int index = -1;
+  ASSERT_TRUE(FindDefaultFace(found, index));
+  ASSERT_TRUE(fs::exists(cache / "font.txt"));
+
+  // A copy of the face, remembered in its place, is what the next search gives.
+  const fs::path copy = dataDir.path() / "copy.ttc";
+  fs::copy_file(found, copy);
+  struct stat st {};
+  ASSERT_EQ(stat(copy.c_str(), &st), 0);
+  auto remember = [&](const fs::path& file, long long size, long long seconds, long nanoseconds) {
+    std::ofstream(cache / "font.txt", std::ios::trunc)
+        << file.string() << '\n' << index << ' ' << size << ' ' << seconds << '.' << std::setw(9) << std::setfill('0')
+        << nanoseconds << '\n';
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"remembered and unchanged: taken", [&] { remember(copy, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec); }, copy},
+      {"changed since: looked for again",
+       [&] { remember(copy, st.st_size, st.st_mtim.tv_sec - 5, st.st_mtim.tv_nsec); }, found},
+      {"gone: looked for again",
+       [&] { remember(dataDir.path() / "gone.ttc", st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec); }, found},
+      {"unreadable memory: looked for again", [&] { std::ofstream(cache / "font.txt") << "\n-3 x\n"; }, found},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    fs::path got;
+    int gotIndex = -1;
+    ASSERT_TRUE(FindDefaultFace(got, gotIndex)) << c.what;
+    EXPECT_EQ(got, c.expected) << c.what;
+    EXPECT_EQ(gotIndex, index) << c.what;
+  }
+  unsetenv("NIMBREL_CACHE_DIR");
+}
