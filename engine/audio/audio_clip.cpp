@@ -120,7 +120,7 @@ AudioClip AudioClip::Load(std::string_view name) {
 
 AudioClip AudioClip::LoadFile(const std::filesystem::path& file) {
   std::error_code ec;
-  const std::string key = std::filesystem::weakly_canonical(file, ec).string();
+  const std::string key = std::filesystem::absolute(file, ec).lexically_normal().string();
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) {
     if (auto live = it->second.lock()) return AudioClip(std::static_pointer_cast<const Data>(live));

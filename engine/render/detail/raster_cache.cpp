@@ -41,7 +41,9 @@ fs::path EntryFile(const fs::path& source, int width, int height) {
   const fs::path folder = RasterCacheFolder();
   if (folder.empty()) return {};
   std::error_code ec;
-  const std::string name = fs::weakly_canonical(source, ec).string();
+  // The path as spelt, made whole: resolving links (a system call for each part of it, for
+  // each picture of a launch) would only merge entries for spellings nobody uses.
+  const std::string name = fs::absolute(source, ec).lexically_normal().string();
   const auto* p = reinterpret_cast<const uint8_t*>(name.data());
   return folder / "pictures" / fmt::format("{:016x}-{}x{}.rgba", Fnv1a({p, name.size()}), width, height);
 }
