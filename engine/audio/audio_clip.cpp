@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/detail/audio_backend.h"
+#include "engine/audio/detail/mixer.h"
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
 
@@ -25,8 +26,9 @@ struct AudioClip::Data {
   mutable bool decoded = false;
   Mix_Chunk* Decode() const;
   ~Data() {
-    // Mix_FreeChunk first halts any channel still playing it.
-    if (chunk) Mix_FreeChunk(chunk);
+    // Freeing a chunk first halts any channel still playing it. There is a chunk only once
+    // the device, and so the mixer, is open.
+    if (chunk) mixer::Get().FreeChunk(chunk);
   }
 };
 
@@ -34,7 +36,7 @@ Mix_Chunk* AudioClip::Data::Decode() const {
   if (decoded) return chunk;
   if (!AudioDevice::Open()) return nullptr;  // kept undecoded: the device may open later
   decoded = true;
-  chunk = Mix_LoadWAV(file.c_str());
+  chunk = mixer::Get().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
   if (!chunk) Debug::LogError("Cannot read the sound clip {}: {}", file.string(), Mix_GetError());
   return chunk;
 }
@@ -105,7 +107,7 @@ float WavLength(const std::filesystem::path& file) {
 float ChunkLength(const Mix_Chunk* chunk) {
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels)) return 0;
+  if (!mixer::Get().QuerySpec(&freq, &format, &channels)) return 0;
   const int frameBytes = BytesPerSample(format) * channels;
   if (frameBytes <= 0 || freq <= 0) return 0;
   return static_cast<float>(static_cast<double>(chunk->alen / static_cast<Uint32>(frameBytes)) / freq);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/audio/detail/audio_backend.h"
+#include "engine/audio/detail/mixer.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -79,7 +80,7 @@ void RouteDriverErrorsToTheLog() {
 bool TryOpen() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   // No changes allowed: the mixer keeps the clips' rate whatever the device runs at.
-  if (Mix_OpenAudioDevice(kClipRate, AUDIO_S16SYS, 2, 512, nullptr, 0) != 0) {
+  if (mixer::Get().OpenAudioDevice(kClipRate, AUDIO_S16SYS, 2, 512, nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -98,6 +99,11 @@ bool Valid(AudioDevice::Voice v) {
 
 bool AudioDevice::Open() {
   if (state != DeviceState::Untried) return state == DeviceState::Open;
+  if (!mixer::Load()) {
+    Debug::LogError("Sound is off: the sound mixer (SDL_mixer) cannot be loaded: {}", SDL_GetError());
+    state = DeviceState::Failed;
+    return false;
+  }
   RouteDriverErrorsToTheLog();
   // A driver named by the environment (SDL_AUDIODRIVER) or by UseSilentDriver is tried as it
   // is; otherwise a machine with nothing to play on gets the silent driver at once.
@@ -118,11 +124,12 @@ bool AudioDevice::Open() {
     }
     Debug::LogWarning("Sound is off: no sound device ({})", firstError);
   }
-  Mix_Init(MIX_INIT_OGG);
-  Mix_AllocateChannels(kChannels);
+  const mixer::Api& mix = mixer::Get();
+  mix.Init(MIX_INIT_OGG);
+  mix.AllocateChannels(kChannels);
   Uint16 format = 0;
   int channels = 0;
-  Mix_QuerySpec(&deviceFrequency, &format, &channels);
+  mix.QuerySpec(&deviceFrequency, &format, &channels);
   const char* name = SDL_GetCurrentAudioDriver();
   driver = name ? name : "";
   state = DeviceState::Open;
@@ -142,28 +149,28 @@ int AudioDevice::frequency() { return deviceFrequency; }
 AudioDevice::Voice AudioDevice::Play(AudioSamples* samples, bool loop, float volume) {
   Mix_Chunk* chunk = ToMix(samples);
   if (!chunk || !Open()) return {};
-  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  const int channel = mixer::Get().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
   if (channel < 0 || channel >= kChannels) return {};
-  Mix_Volume(channel, ToMixVolume(volume));
+  mixer::Get().Volume(channel, ToMixVolume(volume));
   const uint64_t ticket = nextTicket++;
   channelTickets[static_cast<size_t>(channel)] = ticket;
   return {channel, ticket};
 }
 
 void AudioDevice::SetVolume(Voice v, float volume) {
-  if (Valid(v)) Mix_Volume(v.channel, ToMixVolume(volume));
+  if (Valid(v)) mixer::Get().Volume(v.channel, ToMixVolume(volume));
 }
 void AudioDevice::Pause(Voice v) {
-  if (Valid(v)) Mix_Pause(v.channel);
+  if (Valid(v)) mixer::Get().Pause(v.channel);
 }
 void AudioDevice::Resume(Voice v) {
-  if (Valid(v)) Mix_Resume(v.channel);
+  if (Valid(v)) mixer::Get().Resume(v.channel);
 }
 void AudioDevice::Halt(Voice v) {
-  if (Valid(v)) Mix_HaltChannel(v.channel);
+  if (Valid(v)) mixer::Get().HaltChannel(v.channel);
 }
 void AudioDevice::HaltAll() {
-  if (state == DeviceState::Open) Mix_HaltChannel(-1);
+  if (state == DeviceState::Open) mixer::Get().HaltChannel(-1);
 }
 
 }  // namespace engine
