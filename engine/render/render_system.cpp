@@ -82,6 +82,7 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : impl_(std::
   if (d.renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(d.renderer, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    d.softwareRenderer = software_;
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(d.renderer, nullptr);
     d.UpdatePlace();
@@ -463,7 +464,16 @@ void RenderSystem::Impl::CopyTexture(SDL_Texture* texture, const SDL_Rect* sourc
   if (!texture || !renderer) return;
   const Vector2 at = ToOutput({in.x, in.y});
   const float k = pixelScale();
-  const SDL_FRect dest{at.x, at.y, in.w * k, in.h * k};
+  SDL_FRect dest{at.x, at.y, in.w * k, in.h * k};
+  // The software renderer cuts a rectangle's place and size to whole pixels apart, so the
+  // pieces of a sliced picture, meeting at a fraction of a pixel, could leave a pixel's
+  // gap between them; rounding each edge keeps pieces that meet meeting.
+  if (softwareRenderer && std::fabs(angle) < 1e-3 && std::fabs(dest.x) < kPixelLimit && std::fabs(dest.y) < kPixelLimit &&
+      std::fabs(dest.w) < kPixelLimit && std::fabs(dest.h) < kPixelLimit) {
+    const float x0 = std::round(dest.x), y0 = std::round(dest.y);
+    dest = {x0, y0, std::round(dest.x + dest.w) - x0, std::round(dest.y + dest.h) - y0};
+    if (dest.w <= 0 || dest.h <= 0) return;
+  }
   // SDL turns the rectangle into ints itself; one this far out is nothing to see anyway.
   const float extent = std::max({std::fabs(dest.x), std::fabs(dest.y), std::fabs(dest.x + dest.w), std::fabs(dest.y + dest.h)});
   if (!(extent < kPixelLimit)) return;

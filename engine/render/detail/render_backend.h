@@ -56,6 +56,7 @@ struct RenderSystem::Impl {
   Vector2 offset;
   PixelRect place;  // the screen in the output
   bool letterboxed = false;
+  bool softwareRenderer = false;
 
   // Reads where the backend shows the screen now (a window may have been resized).
   void UpdatePlace();

@@ -291,11 +291,56 @@ TEST_F(SoftwareWindowTest, LinesReachTheWindowsPixelsAndScaledPicturesAreFiltere
     const Vector3 s = camera->WorldToScreenPoint({world.x, world.y, 0});
     return shot->GetPixel(static_cast<int>(s.x * k), static_cast<int>(s.y * k));
   };
-  const Color onLine = at({0, -2}), offLine = at({0, -1.5f}), stripe = at({0, 2});
+  const Color onLine = at({0, -2}), offLine = at({0, -1.5f});
+  // Across the picture's middle, filtering mixes the columns into greys; unfiltered, every
+  // pixel is one column's black or white.
+  int greys = 0;
+  for (int i = -5; i < 5; ++i) {
+    const float r = at({i * 0.02f, 2}).r;
+    if (r > 0.05f && r < 0.95f) ++greys;
+  }
   EXPECT_GT(onLine.g, 0.9f);
   EXPECT_LT(onLine.r + onLine.b, 0.1f);
   EXPECT_LT(offLine.g, 0.05f);
-  EXPECT_NEAR(stripe.r, 0.5f, 0.3f) << "an unfiltered picture shows one of its columns";
+  EXPECT_GE(greys, 5) << "an unfiltered picture shows its columns in black and white";
+}
+
+// Two pictures meeting at a fraction of a pixel, as the pieces of a sliced panel do, meet
+// in the software window too: its renderer cuts places and sizes to whole pixels apart,
+// which left a pixel's gap of the background between them.
+class MeetingPictures : public RenderOverlay {
+ public:
+  explicit MeetingPictures(float a, float b, float c) : edges_{a, b, c} {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) white_.SetPixel(x, y, {1, 1, 1, 1});
+    white_.Apply();
+  }
+  void OnRenderOverlay(RenderSystem& rs) override {
+    for (int i = 0; i < 2; ++i) {
+      const Vector2 corners[4] = {{edges_[i], 100}, {edges_[i + 1], 100}, {edges_[i + 1], 300}, {edges_[i], 300}};
+      rs.DrawTexture(white_, {0, 0, 4, 4}, corners, {1, 1, 1, 1});
+    }
+  }
+
+ private:
+  float edges_[3];
+  Texture2D white_{4, 4, TextureFormat::RGBA32};
+};
+
+TEST_F(SoftwareWindowTest, PicturesMeetingAtAFractionOfAPixelLeaveNoGap) {
+  ASSERT_TRUE(opened);
+  RenderSystem& rs = *engineInstance->GetSystem<RenderSystem>();
+  const PixelRect place = rs.screenPixels();
+  const float k = static_cast<float>(place.width) / RenderSystem::kScreenWidth;
+  // In the window's pixels: 50.6 to 100.3 and 100.3 to 150.2.
+  MeetingPictures pictures(50.6f / k, 100.3f / k, 150.2f / k);
+  rs.AddOverlay(&pictures);
+  Frames(2);
+  TexturePtr shot = rs.CaptureScreen();
+  rs.RemoveOverlay(&pictures);
+  ASSERT_TRUE(shot);
+  const int row = shot->height() - static_cast<int>(200 * k);  // GetPixel counts rows from the bottom
+  for (int x = 52; x < 149; ++x) EXPECT_EQ(shot->GetPixel(x, row), Color(1, 1, 1, 1)) << "x " << x;
 }
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
