@@ -116,11 +116,23 @@ void WriteCachedRaster(const fs::path& source, std::span<const uint8_t> bytes, i
     }
   }
   fs::rename(temp, file, ec);
-  if (ec) fs::remove(temp, ec);
-  else PruneRasterCache(file.parent_path(), kRasterCacheBytes);
+  if (ec) {
+    fs::remove(temp, ec);
+    return;
+  }
+  // The folder is measured at the first entry a run writes, and pruned then and whenever
+  // what this run has written since would take it past the bound: a first launch writes a
+  // hundred entries, and reading the folder for each would cost more than drawing them.
+  static fs::path measured;
+  static uintmax_t folderBytes = 0;
+  folderBytes += sizeof h + rgba.size();
+  if (measured != file.parent_path() || folderBytes > kRasterCacheBytes) {
+    measured = file.parent_path();
+    folderBytes = PruneRasterCache(measured, kRasterCacheBytes);
+  }
 }
 
-void PruneRasterCache(const fs::path& folder, uintmax_t maxBytes) {
+uintmax_t PruneRasterCache(const fs::path& folder, uintmax_t maxBytes) {
   struct Entry {
     fs::file_time_type used;
     uintmax_t bytes;
@@ -138,12 +150,13 @@ void PruneRasterCache(const fs::path& folder, uintmax_t maxBytes) {
     entries.push_back({used, bytes, e.path()});
     total += bytes;
   }
-  if (total <= maxBytes) return;
+  if (total <= maxBytes) return total;
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
   for (const Entry& e : entries) {
     if (total <= maxBytes / 4 * 3) break;
     if (fs::remove(e.file, ec)) total -= e.bytes;
   }
+  return total;
 }
 
 }  // namespace engine

@@ -31,7 +31,7 @@ void WriteCachedRaster(const std::filesystem::path& source, std::span<const uint
 // install, each test's folder) has entries of its own.
 inline constexpr uintmax_t kRasterCacheBytes = 128ull << 20;
 // Removes the entries of `folder` used longest ago until what is left takes no more than
-// three quarters of `maxBytes`, when it takes more than `maxBytes`.
-void PruneRasterCache(const std::filesystem::path& folder, uintmax_t maxBytes);
+// three quarters of `maxBytes`, when it takes more than `maxBytes`; gives what is left.
+uintmax_t PruneRasterCache(const std::filesystem::path& folder, uintmax_t maxBytes);
 
 }  // namespace engine
