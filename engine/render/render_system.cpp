@@ -95,6 +95,7 @@ RenderSystem::~RenderSystem() {
   // The renderer frees every texture made on it; textures that outlive it must not.
   if (liveGeneration_ == generation_) liveGeneration_ = 0;
   impl_->softDot = nullptr;
+  impl_->scaled.clear();  // their textures go with the renderer
   impl_->backend.reset();
 }
 
@@ -140,6 +141,7 @@ void RenderSystem::OnRender() {
   if (!d.renderer || !drawScreen) return;
   d.drawCalls = 0;
   d.UpdatePlace();
+  d.AgeScaledCopies();
   cameras_.clear();
   for (Component* c : Engine::Get().components())
     if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled()) cameras_.push_back(cam);
@@ -443,7 +445,7 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
     // With y pointing down, an unmirrored quad has top × side > 0.
     const bool mirrored = top.x * side.y - top.y * side.x < 0;
     const double angle = std::atan2(top.y, top.x) * 180.0 / 3.14159265358979;
-    d.CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, opaque);
+    d.CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, opaque, texture.gpuVersion());
     return;
   }
 
@@ -459,8 +461,59 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
   d.indices.clear();
 }
 
+SDL_Texture* RenderSystem::Impl::ScaledCopy(SDL_Texture* texture, uint64_t picture, const SDL_Rect& source, int width,
+                                             int height) {
+  // A screen's worth of copies at most: pictures drawn at ever new sizes (a pulse, a zoom)
+  // are scaled as they are drawn.
+  constexpr int64_t kMaxPixels = int64_t{1080} * 1920;
+  if (int64_t{width} * height > kMaxPixels) return nullptr;
+  for (Scaled& s : scaled) {
+    if (s.picture != picture || s.width != width || s.height != height || !SDL_RectEquals(&s.source, &source)) continue;
+    const bool running = s.lastFrame + 1 >= frame;
+    s.lastFrame = frame;
+    if (s.texture || !running) return s.texture;
+    int64_t kept = 0;
+    for (const Scaled& o : scaled)
+      if (o.texture) kept += int64_t{o.width} * o.height;
+    if (kept + int64_t{width} * height > kMaxPixels) return nullptr;
+    SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!made) return nullptr;
+    // Scaled as the renderer would scale it on the screen: the same filter, no blending, so
+    // every pixel (its alpha too) is what the direct draw would have blended.
+    SDL_BlendMode mode;
+    Uint8 r, g, b, a;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetRenderTarget(renderer, made);
+    SDL_RenderCopy(renderer, texture, &source, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    s.texture = made;
+    return made;
+  }
+  scaled.push_back({picture, source, width, height, nullptr, frame});
+  return nullptr;
+}
+
+void RenderSystem::Impl::AgeScaledCopies() {
+  ++frame;
+  constexpr uint64_t kKeptFrames = 120;
+  std::erase_if(scaled, [&](const Scaled& s) {
+    if (s.lastFrame + kKeptFrames >= frame) return false;
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    return true;
+  });
+}
+
 void RenderSystem::Impl::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& in,
-                                     SDL_Color tint, double angle, SDL_RendererFlip flip, bool opaque) {
+                                     SDL_Color tint, double angle, SDL_RendererFlip flip, bool opaque,
+                                     uint64_t picture) {
   if (!texture || !renderer) return;
   const Vector2 at = ToOutput({in.x, in.y});
   const float k = pixelScale();
@@ -473,6 +526,22 @@ void RenderSystem::Impl::CopyTexture(SDL_Texture* texture, const SDL_Rect* sourc
     const float x0 = std::round(dest.x), y0 = std::round(dest.y);
     dest = {x0, y0, std::round(dest.x + dest.w) - x0, std::round(dest.y + dest.h) - y0};
     if (dest.w <= 0 || dest.h <= 0) return;
+    // Scaling a picture costs the software renderer a fresh buffer and a filtered pass on
+    // every draw; one drawn at the same size frame after frame is kept at that size.
+    const SDL_Rect all{0, 0, 0, 0};
+    SDL_Rect from = source ? *source : all;
+    if (!source) SDL_QueryTexture(texture, nullptr, nullptr, &from.w, &from.h);
+    const int w = static_cast<int>(dest.w), h = static_cast<int>(dest.h);
+    if (picture != 0 && flip == SDL_FLIP_NONE && !target && (w != from.w || h != from.h))
+      if (SDL_Texture* kept = ScaledCopy(texture, picture, from, w, h)) {
+        const SDL_Rect at{static_cast<int>(dest.x), static_cast<int>(dest.y), w, h};
+        SDL_SetTextureColorMod(kept, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(kept, tint.a);
+        SDL_SetTextureBlendMode(kept, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer, kept, nullptr, &at);
+        ++drawCalls;
+        return;
+      }
   }
   // SDL turns the rectangle into ints itself; one this far out is nothing to see anyway.
   const float extent = std::max({std::fabs(dest.x), std::fabs(dest.y), std::fabs(dest.x + dest.w), std::fabs(dest.y + dest.h)});

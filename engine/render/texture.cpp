@@ -332,6 +332,8 @@ GpuTexture* Texture2D::GpuCopy() {
     }
     opaque_ = alphaAll == 0xFF;
     opaqueStale_ = false;
+    static uint64_t uploads = 0;
+    gpuVersion_ = ++uploads;
     if (locked) SDL_UnlockTexture(ToSdl(gpu_));
     else SDL_UpdateTexture(ToSdl(gpu_), nullptr, out, width_ * 4);
     gpuStale_ = false;
@@ -348,6 +350,8 @@ bool Texture2D::IsOpaque() {
     for (size_t i = 0; i < count; ++i) alphaAll &= in[i * 4 + 3];
     opaque_ = alphaAll == 0xFF;
     opaqueStale_ = false;
+    static uint64_t uploads = 0;
+    gpuVersion_ = ++uploads;
   }
   return opaque_;
 }

@@ -78,8 +78,27 @@ struct RenderSystem::Impl {
   // `texture` into `dest`, turned by `angle` degrees clockwise about its centre.
   // `dest` in the current target's pixels; an opaque texture with an opaque tint is copied
   // without blending.
+  // `picture` names the texture's pixels as uploaded (Texture2D::gpuVersion; 0: not known):
+  // the software renderer keeps a named picture drawn at another size two frames running
+  // at that size, so later frames copy it instead of scaling it again.
   void CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, SDL_Color tint,
-                   double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE, bool opaque = false);
+                   double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE, bool opaque = false,
+                   uint64_t picture = 0);
+  // Pictures kept at the size they are drawn at (software renderer), and the frame count that
+  // ages them.
+  struct Scaled {
+    uint64_t picture;
+    SDL_Rect source;
+    int width, height;
+    SDL_Texture* texture;  // nullptr until asked for two frames running
+    uint64_t lastFrame;
+  };
+  std::vector<Scaled> scaled;
+  uint64_t frame = 0;
+  // The kept copy for that request, made now when it was asked for the frame before too.
+  SDL_Texture* ScaledCopy(SDL_Texture* texture, uint64_t picture, const SDL_Rect& source, int width, int height);
+  // Frees the copies not drawn for a while.
+  void AgeScaledCopies();
   // An opaque picture drawn square, untinted and at its own size onto a screen in memory:
   // copied there straight from its pixels, with no renderer texture made for it (a
   // full-screen background's would be 8 MB of fresh memory on every launch). False, with

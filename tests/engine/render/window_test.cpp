@@ -343,6 +343,45 @@ TEST_F(SoftwareWindowTest, PicturesMeetingAtAFractionOfAPixelLeaveNoGap) {
   for (int x = 52; x < 149; ++x) EXPECT_EQ(shot->GetPixel(x, row), Color(1, 1, 1, 1)) << "x " << x;
 }
 
+// A picture drawn at the same size frame after frame is kept at that size by the software
+// renderer: the kept copy looks exactly as the picture scaled on the spot, and a change to
+// the picture's pixels shows at once.
+TEST_F(SoftwareWindowTest, APictureKeptAtItsDrawnSizeLooksAsScaledAndFollowsItsPixels) {
+  ASSERT_TRUE(opened);
+  RenderSystem& rs = *engineInstance->GetSystem<RenderSystem>();
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform.SetLocalPosition({0, 0, -10});
+  cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+  auto picture = std::make_shared<Texture2D>(64, 64, TextureFormat::RGBA32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      picture->SetPixel(x, y, Color::FromBytes(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 90, 200));
+  picture->Apply();
+  GameObject* go = GameObject::Create("Picture");
+  go->AddComponent<SpriteRenderer>()->sprite = Sprite::Create(picture, {0, 0, 64, 64}, {0.5f, 0.5f}, 64);
+
+  auto capture = [&] {
+    Frame();
+    return rs.CaptureScreen();
+  };
+  const TexturePtr scaledOnTheSpot = capture();
+  capture();  // the second frame at that size keeps a copy
+  const TexturePtr fromTheCopy = capture();
+  ASSERT_TRUE(scaledOnTheSpot && fromTheCopy);
+  const int cx = scaledOnTheSpot->width() / 2, cy = scaledOnTheSpot->height() / 2;
+  int compared = 0;
+  for (int y = cy - 30; y < cy + 30; ++y)
+    for (int x = cx - 30; x < cx + 30; ++x, ++compared)
+      ASSERT_EQ(fromTheCopy->GetPixel(x, y), scaledOnTheSpot->GetPixel(x, y)) << x << ", " << y;
+  EXPECT_NE(scaledOnTheSpot->GetPixel(cx, cy), Color(0, 0, 0, 1));
+
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) picture->SetPixel(x, y, {1, 0, 0, 1});
+  picture->Apply();
+  EXPECT_EQ(capture()->GetPixel(cx, cy), Color(1, 0, 0, 1));
+}
+
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
