@@ -426,7 +426,7 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
   }
   Impl& d = *impl_;
   const SDL_Color c = ToSdlColor(tint);
-  if (d.CopyInPlace(texture, source, corners, c)) return;
+  if (d.CopyInPlace(texture, source, corners, c) || d.KeptCopyFromPixels(texture, source, corners, c)) return;
   SDL_Texture* gpu = ToSdl(texture.GpuCopy());
   if (!gpu) return;
   const bool opaque = c.a == 255 && texture.IsOpaque();
@@ -445,7 +445,7 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
     // With y pointing down, an unmirrored quad has top × side > 0.
     const bool mirrored = top.x * side.y - top.y * side.x < 0;
     const double angle = std::atan2(top.y, top.x) * 180.0 / 3.14159265358979;
-    d.CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, opaque, texture.gpuVersion());
+    d.CopyTexture(gpu, &src, dst, c, angle, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, opaque, texture.pixelsVersion());
     return;
   }
 
@@ -499,6 +499,105 @@ SDL_Texture* RenderSystem::Impl::ScaledCopy(SDL_Texture* texture, uint64_t pictu
   }
   scaled.push_back({picture, source, width, height, nullptr, frame});
   return nullptr;
+}
+
+bool RenderSystem::Impl::KeptCopyFromPixels(Texture2D& texture, Rect source, const Vector2 corners[4], SDL_Color tint) {
+  // Only big pictures not yet uploaded: a full-screen one shown at a window's size would
+  // otherwise make an 8 MB texture, on a launch's first frame, to be scaled down to 2 MB.
+  constexpr int kBig = 512 * 512;
+  if (!softwareRenderer || target || texture.pixelsVersion() == 0 || texture.HasGpuCopy() ||
+      texture.width() * texture.height() < kBig)
+    return false;
+  const Vector2 at = ToOutput(corners[0]), right = ToOutput(corners[1]), down = ToOutput(corners[3]);
+  if (std::fabs(right.y - at.y) > 1e-3f || std::fabs(down.x - at.x) > 1e-3f || !(right.x > at.x) || !(down.y > at.y) ||
+      !(std::fabs(at.x) < kPixelLimit) || !(std::fabs(at.y) < kPixelLimit) || !(right.x < kPixelLimit) ||
+      !(down.y < kPixelLimit))
+    return false;
+  const int x0 = static_cast<int>(std::round(at.x)), y0 = static_cast<int>(std::round(at.y));
+  const int w = static_cast<int>(std::round(right.x)) - x0, h = static_cast<int>(std::round(down.y)) - y0;
+  const int tw = texture.width(), th = texture.height();
+  const SDL_Rect from{ClampToInt(std::round(source.x), 0, tw), ClampToInt(std::round(th - (source.y + source.height)), 0, th),
+                      ClampToInt(std::round(source.width), 0, tw), ClampToInt(std::round(source.height), 0, th)};
+  if (w <= 0 || h <= 0 || int64_t{w} * h > int64_t{kScreenWidth} * kScreenHeight || from.w <= 0 || from.h <= 0 ||
+      from.x + from.w > tw || from.y + from.h > th || (w == from.w && h == from.h))
+    return false;
+  SDL_Texture* kept = nullptr;
+  int64_t keptPixels = 0;
+  for (Scaled& k : scaled) {
+    if (k.texture) keptPixels += int64_t{k.width} * k.height;
+    if (k.picture == texture.pixelsVersion() && k.width == w && k.height == h && SDL_RectEquals(&k.source, &from)) {
+      k.lastFrame = frame;
+      kept = k.texture;
+    }
+  }
+  // Past a screen's worth of copies (a window being resized asks for a new size every
+  // frame), the picture is uploaded and scaled as it is drawn.
+  if (!kept && keptPixels + int64_t{w} * h > int64_t{kScreenWidth} * kScreenHeight) return false;
+  if (!kept) {
+    kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!kept || SDL_LockTexture(kept, nullptr, &pixels, &pitch) != 0) {
+      if (kept) SDL_DestroyTexture(kept);
+      return false;
+    }
+    // Filtered as the software renderer scales: each pixel's centre mapped into the source,
+    // the four texels around it mixed, every channel alike.
+    const uint8_t* rgba = texture.rawTopDown().data();
+    const float kx = static_cast<float>(from.w) / w, ky = static_cast<float>(from.h) / h;
+    if (from.w == 2 * w && from.h == 2 * h) {
+      // Half size (a full-screen picture in a 540 × 960 window): each pixel's centre falls
+      // in the middle of two by two texels, so it is their mean, summed a channel pair at a
+      // time.
+      constexpr uint32_t kPairs = 0x00FF00FFu;
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* rowA = rgba + (static_cast<size_t>(from.y + 2 * y) * tw + from.x) * 4;
+        const uint8_t* rowB = rowA + static_cast<size_t>(tw) * 4;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < w; ++x) {
+          uint32_t q[4];
+          std::memcpy(&q[0], rowA + x * 8, 8);
+          std::memcpy(&q[2], rowB + x * 8, 8);
+          const uint32_t rb = (q[0] & kPairs) + (q[1] & kPairs) + (q[2] & kPairs) + (q[3] & kPairs) + 0x00020002u;
+          const uint32_t ga = (q[0] >> 8 & kPairs) + (q[1] >> 8 & kPairs) + (q[2] >> 8 & kPairs) + (q[3] >> 8 & kPairs) +
+                              0x00020002u;
+          const uint32_t v = (rb >> 2 & kPairs) | (ga >> 2 & kPairs) << 8;  // 0xAABBGGRR
+          out[x] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+        }
+      }
+    } else
+    for (int y = 0; y < h; ++y) {
+      const float sy = std::clamp((y + 0.5f) * ky - 0.5f, 0.0f, static_cast<float>(from.h - 1));
+      const int ya = static_cast<int>(sy), yb = std::min(ya + 1, from.h - 1);
+      const float fy = sy - static_cast<float>(ya);
+      const uint8_t* rowA = rgba + static_cast<size_t>(from.y + ya) * tw * 4;
+      const uint8_t* rowB = rgba + static_cast<size_t>(from.y + yb) * tw * 4;
+      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+      for (int x = 0; x < w; ++x) {
+        const float sx = std::clamp((x + 0.5f) * kx - 0.5f, 0.0f, static_cast<float>(from.w - 1));
+        const int xa = static_cast<int>(sx), xb = std::min(xa + 1, from.w - 1);
+        const float fx = sx - static_cast<float>(xa);
+        const uint8_t *a = rowA + (from.x + xa) * 4, *b = rowA + (from.x + xb) * 4;
+        const uint8_t *c = rowB + (from.x + xa) * 4, *e = rowB + (from.x + xb) * 4;
+        uint8_t mixed[4];
+        for (int i = 0; i < 4; ++i) {
+          const float top = a[i] + (b[i] - a[i]) * fx, bottom = c[i] + (e[i] - c[i]) * fx;
+          mixed[i] = static_cast<uint8_t>(top + (bottom - top) * fy + 0.5f);
+        }
+        out[x] = static_cast<uint32_t>(mixed[3]) << 24 | static_cast<uint32_t>(mixed[0]) << 16 |
+                 static_cast<uint32_t>(mixed[1]) << 8 | mixed[2];
+      }
+    }
+    SDL_UnlockTexture(kept);
+    scaled.push_back({texture.pixelsVersion(), from, w, h, kept, frame});
+  }
+  const SDL_Rect dest{x0, y0, w, h};
+  SDL_SetTextureColorMod(kept, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(kept, tint.a);
+  SDL_SetTextureBlendMode(kept, tint.a == 255 && texture.IsOpaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(renderer, kept, nullptr, &dest);
+  ++drawCalls;
+  return true;
 }
 
 void RenderSystem::Impl::AgeScaledCopies() {

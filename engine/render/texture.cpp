@@ -155,9 +155,21 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   }
 }
 
+namespace {
+uint64_t NextPixelsVersion() {
+  static uint64_t versions = 0;
+  return ++versions;
+}
+}  // namespace
+
 void Texture2D::Apply() {
   gpuStale_ = true;
   opaqueStale_ = true;
+  pixelsVersion_ = NextPixelsVersion();
+}
+
+bool Texture2D::HasGpuCopy() const {
+  return gpu_ && !gpuStale_ && gpuRenderer_ == RenderSystem::liveGeneration();
 }
 
 void Texture2D::Reinitialize(int width, int height) {
@@ -173,6 +185,7 @@ void Texture2D::Reinitialize(int width, int height) {
   gpu_ = nullptr;
   gpuStale_ = true;
   opaqueStale_ = true;
+  pixelsVersion_ = NextPixelsVersion();
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
@@ -332,8 +345,6 @@ GpuTexture* Texture2D::GpuCopy() {
     }
     opaque_ = alphaAll == 0xFF;
     opaqueStale_ = false;
-    static uint64_t uploads = 0;
-    gpuVersion_ = ++uploads;
     if (locked) SDL_UnlockTexture(ToSdl(gpu_));
     else SDL_UpdateTexture(ToSdl(gpu_), nullptr, out, width_ * 4);
     gpuStale_ = false;
@@ -350,8 +361,6 @@ bool Texture2D::IsOpaque() {
     for (size_t i = 0; i < count; ++i) alphaAll &= in[i * 4 + 3];
     opaque_ = alphaAll == 0xFF;
     opaqueStale_ = false;
-    static uint64_t uploads = 0;
-    gpuVersion_ = ++uploads;
   }
   return opaque_;
 }

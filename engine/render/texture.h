@@ -75,8 +75,11 @@ class Texture2D {
   GpuTexture* GpuCopy();
   // Every pixel is opaque as of the last Apply, so drawing it needs no blending.
   bool IsOpaque();
-  // Names the pixels of the GPU copy: a new number, never given before, at every upload.
-  uint64_t gpuVersion() const { return gpuVersion_; }
+  // Names the pixels as of the last Apply: a number never given before at every Apply (and
+  // every load), the same in between.
+  uint64_t pixelsVersion() const { return pixelsVersion_; }
+  // Whether the current renderer has a copy of the pixels as of the last Apply.
+  bool HasGpuCopy() const;
 
  private:
   bool Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, std::string& reason);
@@ -99,7 +102,7 @@ class Texture2D {
   bool gpuStale_ = true;
   bool opaque_ = false;          // of the pixels as of the last Apply
   bool opaqueStale_ = true;
-  uint64_t gpuVersion_ = 0;
+  uint64_t pixelsVersion_ = 0;
 };
 
 class RenderTexture {

@@ -97,6 +97,10 @@ struct RenderSystem::Impl {
   uint64_t frame = 0;
   // The kept copy for that request, made now when it was asked for the frame before too.
   SDL_Texture* ScaledCopy(SDL_Texture* texture, uint64_t picture, const SDL_Rect& source, int width, int height);
+  // A big picture not yet uploaded, drawn square at another size onto the screen: scaled
+  // from its own pixels into a kept copy (no full-size texture made) and drawn from it.
+  // False, with nothing drawn, for anything else.
+  bool KeptCopyFromPixels(Texture2D& texture, Rect source, const Vector2 corners[4], SDL_Color tint);
   // Frees the copies not drawn for a while.
   void AgeScaledCopies();
   // An opaque picture drawn square, untinted and at its own size onto a screen in memory:

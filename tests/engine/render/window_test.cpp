@@ -382,6 +382,40 @@ TEST_F(SoftwareWindowTest, APictureKeptAtItsDrawnSizeLooksAsScaledAndFollowsItsP
   EXPECT_EQ(capture()->GetPixel(cx, cy), Color(1, 0, 0, 1));
 }
 
+// A big picture not yet uploaded is scaled from its own pixels on its first draw (a
+// full-screen background would otherwise make an 8 MB texture to show 2 MB of it): its
+// colours land where they belong, and a change to its pixels shows at once.
+TEST_F(SoftwareWindowTest, ABigPictureIsScaledFromItsOwnPixelsOnItsFirstDraw) {
+  ASSERT_TRUE(opened);
+  RenderSystem& rs = *engineInstance->GetSystem<RenderSystem>();
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform.SetLocalPosition({0, 0, -10});
+  cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+  const Color left = Color::FromBytes(200, 30, 60), right = Color::FromBytes(20, 90, 220);
+  auto picture = std::make_shared<Texture2D>(1024, 1024, TextureFormat::RGBA32);
+  auto paint = [&](Color a, Color b) {
+    for (int y = 0; y < 1024; ++y)
+      for (int x = 0; x < 1024; ++x) picture->SetPixel(x, y, x < 512 ? a : b);
+    picture->Apply();
+  };
+  paint(left, right);
+  // 4 units across the screen's 5.6: drawn well under its own size in any window.
+  GameObject* go = GameObject::Create("Picture");
+  go->AddComponent<SpriteRenderer>()->sprite = Sprite::Create(picture, {0, 0, 1024, 1024}, {0.5f, 0.5f}, 256);
+  Frame();
+  TexturePtr shot = rs.CaptureScreen();
+  ASSERT_TRUE(shot);
+  const int cx = shot->width() / 2, cy = shot->height() / 2, quarter = shot->width() / 6;
+  EXPECT_EQ(shot->GetPixel(cx - quarter, cy), left);
+  EXPECT_EQ(shot->GetPixel(cx + quarter, cy), right);
+  paint(right, left);
+  Frame();
+  shot = rs.CaptureScreen();
+  EXPECT_EQ(shot->GetPixel(cx - quarter, cy), right);
+  EXPECT_EQ(shot->GetPixel(cx + quarter, cy), left);
+}
+
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 TEST(WindowSmokeTest, TheProgramOpensItsWindowUnderXvfbShowsFramesAndCloses) {
