@@ -251,6 +251,15 @@ class SoftwareWindowTest : public nimbrel::testing::EngineTest {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
   }
+  // The main camera, on a black background.
+  static Camera* AddCamera() {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->tag = "MainCamera";
+    go->transform.SetLocalPosition({0, 0, -10});
+    Camera* camera = go->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 0, 1};
+    return camera;
+  }
   bool opened = false;
 };
 
@@ -264,11 +273,7 @@ TEST_F(SoftwareWindowTest, LinesReachTheWindowsPixelsAndScaledPicturesAreFiltere
   ASSERT_LE(width, 540);
   const float k = static_cast<float>(width) / RenderSystem::kScreenWidth;
 
-  GameObject* cam = GameObject::Create("Main Camera");
-  cam->tag = "MainCamera";
-  cam->transform.SetLocalPosition({0, 0, -10});
-  Camera* camera = cam->AddComponent<Camera>();
-  camera->backgroundColor = {0, 0, 0, 1};
+  Camera* camera = AddCamera();
 
   auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
   line->SetPositions({{-2, -2, 0}, {2, -2, 0}});
@@ -349,10 +354,7 @@ TEST_F(SoftwareWindowTest, PicturesMeetingAtAFractionOfAPixelLeaveNoGap) {
 TEST_F(SoftwareWindowTest, APictureKeptAtItsDrawnSizeLooksAsScaledAndFollowsItsPixels) {
   ASSERT_TRUE(opened);
   RenderSystem& rs = *engineInstance->GetSystem<RenderSystem>();
-  GameObject* cam = GameObject::Create("Main Camera");
-  cam->tag = "MainCamera";
-  cam->transform.SetLocalPosition({0, 0, -10});
-  cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+  AddCamera();
   auto picture = std::make_shared<Texture2D>(64, 64, TextureFormat::RGBA32);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
@@ -388,10 +390,7 @@ TEST_F(SoftwareWindowTest, APictureKeptAtItsDrawnSizeLooksAsScaledAndFollowsItsP
 TEST_F(SoftwareWindowTest, ABigPictureIsScaledFromItsOwnPixelsOnItsFirstDraw) {
   ASSERT_TRUE(opened);
   RenderSystem& rs = *engineInstance->GetSystem<RenderSystem>();
-  GameObject* cam = GameObject::Create("Main Camera");
-  cam->tag = "MainCamera";
-  cam->transform.SetLocalPosition({0, 0, -10});
-  cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+  AddCamera();
   const Color left = Color::FromBytes(200, 30, 60), right = Color::FromBytes(20, 90, 220);
   auto picture = std::make_shared<Texture2D>(1024, 1024, TextureFormat::RGBA32);
   auto paint = [&](Color a, Color b) {
