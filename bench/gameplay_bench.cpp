@@ -227,12 +227,15 @@ void BM_PlayFrameLevel12(benchmark::State& state) {
     state.SkipWithError("level 12 did not load");
     return;
   }
+  // A won level keeps its playing state, so the end is heard, not read off the state.
+  bool ended = false;
+  Subscription endSub = GameManager::GameEnded.Connect([&](bool, bool) { ended = true; });
   bench::FrameTimes times;
   int plays = 1;
   for (auto _ : state) {
-    const GameState s = gm->gameState();
-    if (s == GameState::PreGameOver || s == GameState::GameOver) {
+    if (ended) {
       state.PauseTiming();
+      ended = false;
       start();
       ++plays;
       state.ResumeTiming();
