@@ -81,13 +81,14 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : impl_(std::
   d.indices.reserve(8192);
   if (d.renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(d.renderer, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    d.softwareRenderer = software_;
+    if (SDL_GetRendererInfo(d.renderer, &info) == 0) d.softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(d.renderer, nullptr);
     d.UpdatePlace();
   }
 }
+
+bool RenderSystem::software() const { return impl_->softwareRenderer; }
 
 bool RenderSystem::filtersPictures() const { return impl_->backend && impl_->backend->filtersPictures(); }
 
@@ -358,6 +359,27 @@ void RenderSystem::FillQuad(const Vector2 corners[4], Color color) {
 }
 
 namespace {
+// `source` (texture pixels, origin at the bottom left) as whole texels with rows counted
+// from the top, clamped to the texture.
+SDL_Rect TexelRect(const Texture2D& texture, Rect source) {
+  const int tw = texture.width(), th = texture.height();
+  return {ClampToInt(std::round(source.x), 0, tw), ClampToInt(std::round(th - (source.y + source.height)), 0, th),
+          ClampToInt(std::round(source.width), 0, tw), ClampToInt(std::round(source.height), 0, th)};
+}
+
+// Whether a quad lands square to the output, unturned and unmirrored; its top-left and
+// bottom-right corners in output pixels in `at` and `end`.
+bool SquarePlace(const RenderSystem::Impl& d, const Vector2 corners[4], Vector2& at, Vector2& end) {
+  at = d.ToOutput(corners[0]);
+  end = d.ToOutput(corners[2]);
+  const Vector2 right = d.ToOutput(corners[1]), down = d.ToOutput(corners[3]);
+  return std::fabs(right.y - at.y) <= 1e-3f && std::fabs(down.x - at.x) <= 1e-3f && end.x > at.x && end.y > at.y &&
+         std::fabs(at.x) < kPixelLimit && std::fabs(at.y) < kPixelLimit && end.x < kPixelLimit && end.y < kPixelLimit;
+}
+
+// A screen's worth of pictures kept at the size they are drawn at, at most.
+constexpr int64_t kMaxScaledPixels = int64_t{RenderSystem::kScreenWidth} * RenderSystem::kScreenHeight;
+
 // One row of opaque RGBA bytes as the screen's 0xAARRGGBB words (RGBA read as a
 // little-endian word is 0xAABBGGRR): red and blue trade places.
 void RgbaToArgbRow(const uint8_t* __restrict in, uint32_t* __restrict out, int count) {
@@ -381,26 +403,22 @@ void RgbaToArgbRow(const uint8_t* __restrict in, uint32_t* __restrict out, int c
 
 bool RenderSystem::Impl::CopyInPlace(Texture2D& texture, Rect source, const Vector2 corners[4], SDL_Color tint) {
   if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255 || target || !backend->surface()) return false;
-  // Square to the output, unturned, unmirrored, one texel to a pixel, on whole pixels.
-  const Vector2 at = ToOutput(corners[0]), end = ToOutput(corners[2]);
-  const Vector2 right = ToOutput(corners[1]), down = ToOutput(corners[3]);
+  // Square to the output, one texel to a pixel, on whole pixels.
+  Vector2 at, end;
   auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
-  if (std::fabs(right.y - at.y) > 1e-3f || std::fabs(down.x - at.x) > 1e-3f || !whole(at.x) || !whole(at.y) || !whole(source.x) || !whole(source.y) ||
+  if (!SquarePlace(*this, corners, at, end) || !whole(at.x) || !whole(at.y) || !whole(source.x) || !whole(source.y) ||
       std::fabs(end.x - at.x - source.width) > 1e-3f || std::fabs(end.y - at.y - source.height) > 1e-3f ||
-      source.width < 1 || source.height < 1 || source.x < 0 || source.y < 0 ||
-      source.x + source.width > static_cast<float>(texture.width()) ||
-      source.y + source.height > static_cast<float>(texture.height()) || !(std::fabs(at.x) < kPixelLimit) ||
-      !(std::fabs(at.y) < kPixelLimit) || !texture.IsOpaque())
+      source.x < 0 || source.y < 0 || source.x + source.width > static_cast<float>(texture.width()) ||
+      source.y + source.height > static_cast<float>(texture.height()) || !texture.IsOpaque())
     return false;
   SDL_Rect clip;
   SDL_Surface* own = FineSurface(clip);
-  const SDL_Rect dest{static_cast<int>(std::round(at.x)), static_cast<int>(std::round(at.y)),
-                      static_cast<int>(std::round(source.width)), static_cast<int>(std::round(source.height))};
+  const SDL_Rect from = TexelRect(texture, source);
+  const SDL_Rect dest{static_cast<int>(std::round(at.x)), static_cast<int>(std::round(at.y)), from.w, from.h};
   SDL_Rect shown;
   if (SDL_IntersectRect(&dest, &clip, &shown) && SDL_MUSTLOCK(own) == 0) {
-    // Texture rows run top down; `source` counts from the bottom.
-    const int srcX = static_cast<int>(std::round(source.x)) + (shown.x - dest.x);
-    const int srcTop = texture.height() - static_cast<int>(std::round(source.y + source.height)) + (shown.y - dest.y);
+    const int srcX = from.x + (shown.x - dest.x);
+    const int srcTop = from.y + (shown.y - dest.y);
     const std::span<const uint8_t> rgba = texture.rawTopDown();
     for (int y = 0; y < shown.h; ++y) {
       const uint8_t* in = rgba.data() + (static_cast<size_t>(srcTop + y) * texture.width() + srcX) * 4;
@@ -437,9 +455,7 @@ void RenderSystem::DrawTexture(Texture2D& texture, Rect source, const Vector2 co
   const float topLen = top.Magnitude(), sideLen = side.Magnitude();
   if (topLen > 0 && sideLen > 0 && std::fabs(Vector2::Dot(top, side)) < 1e-3f * topLen * sideLen &&
       (corners[2] - corners[1] - side).SqrMagnitude() < 1e-2f) {
-    const int tw = texture.width(), th = texture.height();
-    const SDL_Rect src{ClampToInt(std::round(source.x), 0, tw), ClampToInt(std::round(h - (source.y + source.height)), 0, th),
-                       ClampToInt(std::round(source.width), 0, tw), ClampToInt(std::round(source.height), 0, th)};
+    const SDL_Rect src = TexelRect(texture, source);
     const Vector2 mid = (corners[0] + corners[2]) * 0.5f;
     const SDL_FRect dst{mid.x - topLen * 0.5f, mid.y - sideLen * 0.5f, topLen, sideLen};
     // With y pointing down, an unmirrored quad has top × side > 0.
@@ -465,40 +481,57 @@ SDL_Texture* RenderSystem::Impl::ScaledCopy(SDL_Texture* texture, uint64_t pictu
                                              int height) {
   // A screen's worth of copies at most: pictures drawn at ever new sizes (a pulse, a zoom)
   // are scaled as they are drawn.
-  constexpr int64_t kMaxPixels = int64_t{1080} * 1920;
-  if (int64_t{width} * height > kMaxPixels) return nullptr;
-  for (Scaled& s : scaled) {
-    if (s.picture != picture || s.width != width || s.height != height || !SDL_RectEquals(&s.source, &source)) continue;
-    const bool running = s.lastFrame + 1 >= frame;
-    s.lastFrame = frame;
-    if (s.texture || !running) return s.texture;
-    int64_t kept = 0;
-    for (const Scaled& o : scaled)
-      if (o.texture) kept += int64_t{o.width} * o.height;
-    if (kept + int64_t{width} * height > kMaxPixels) return nullptr;
-    SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!made) return nullptr;
-    // Scaled as the renderer would scale it on the screen: the same filter, no blending, so
-    // every pixel (its alpha too) is what the direct draw would have blended.
-    SDL_BlendMode mode;
-    Uint8 r, g, b, a;
-    SDL_GetTextureBlendMode(texture, &mode);
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetRenderTarget(renderer, made);
-    SDL_RenderCopy(renderer, texture, &source, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetTextureBlendMode(texture, mode);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
-    s.texture = made;
-    return made;
+  if (int64_t{width} * height > kMaxScaledPixels) return nullptr;
+  int64_t kept = 0;
+  Scaled* s = FindScaled(picture, source, width, height, kept);
+  if (!s) {
+    scaled.push_back({picture, source, width, height, nullptr, frame});
+    return nullptr;
   }
-  scaled.push_back({picture, source, width, height, nullptr, frame});
-  return nullptr;
+  const bool running = s->lastFrame + 1 >= frame;
+  s->lastFrame = frame;
+  if (s->texture || !running) return s->texture;
+  if (kept + int64_t{width} * height > kMaxScaledPixels) return nullptr;
+  SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!made) return nullptr;
+  // Scaled as the renderer would scale it on the screen: the same filter, no blending, so
+  // every pixel (its alpha too) is what the direct draw would have blended.
+  SDL_BlendMode mode;
+  Uint8 r, g, b, a;
+  SDL_GetTextureBlendMode(texture, &mode);
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetRenderTarget(renderer, made);
+  SDL_RenderCopy(renderer, texture, &source, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetTextureColorMod(texture, r, g, b);
+  SDL_SetTextureAlphaMod(texture, a);
+  s->texture = made;
+  return made;
+}
+
+RenderSystem::Impl::Scaled* RenderSystem::Impl::FindScaled(uint64_t picture, const SDL_Rect& source, int width,
+                                                           int height, int64_t& keptPixels) {
+  Scaled* found = nullptr;
+  keptPixels = 0;
+  for (Scaled& s : scaled) {
+    if (s.texture) keptPixels += int64_t{s.width} * s.height;
+    if (s.picture == picture && s.width == width && s.height == height && SDL_RectEquals(&s.source, &source))
+      found = &s;
+  }
+  return found;
+}
+
+void RenderSystem::Impl::DrawKept(SDL_Texture* kept, const SDL_Rect& dest, SDL_Color tint, bool opaque) {
+  SDL_SetTextureColorMod(kept, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(kept, tint.a);
+  SDL_SetTextureBlendMode(kept, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(renderer, kept, nullptr, &dest);
+  ++drawCalls;
 }
 
 bool RenderSystem::Impl::KeptCopyFromPixels(Texture2D& texture, Rect source, const Vector2 corners[4], SDL_Color tint) {
@@ -508,31 +541,22 @@ bool RenderSystem::Impl::KeptCopyFromPixels(Texture2D& texture, Rect source, con
   if (!softwareRenderer || target || texture.pixelsVersion() == 0 || texture.HasGpuCopy() ||
       texture.width() * texture.height() < kBig)
     return false;
-  const Vector2 at = ToOutput(corners[0]), right = ToOutput(corners[1]), down = ToOutput(corners[3]);
-  if (std::fabs(right.y - at.y) > 1e-3f || std::fabs(down.x - at.x) > 1e-3f || !(right.x > at.x) || !(down.y > at.y) ||
-      !(std::fabs(at.x) < kPixelLimit) || !(std::fabs(at.y) < kPixelLimit) || !(right.x < kPixelLimit) ||
-      !(down.y < kPixelLimit))
-    return false;
+  Vector2 at, end;
+  if (!SquarePlace(*this, corners, at, end)) return false;
   const int x0 = static_cast<int>(std::round(at.x)), y0 = static_cast<int>(std::round(at.y));
-  const int w = static_cast<int>(std::round(right.x)) - x0, h = static_cast<int>(std::round(down.y)) - y0;
-  const int tw = texture.width(), th = texture.height();
-  const SDL_Rect from{ClampToInt(std::round(source.x), 0, tw), ClampToInt(std::round(th - (source.y + source.height)), 0, th),
-                      ClampToInt(std::round(source.width), 0, tw), ClampToInt(std::round(source.height), 0, th)};
-  if (w <= 0 || h <= 0 || int64_t{w} * h > int64_t{kScreenWidth} * kScreenHeight || from.w <= 0 || from.h <= 0 ||
-      from.x + from.w > tw || from.y + from.h > th || (w == from.w && h == from.h))
+  const int w = static_cast<int>(std::round(end.x)) - x0, h = static_cast<int>(std::round(end.y)) - y0;
+  const int tw = texture.width();
+  const SDL_Rect from = TexelRect(texture, source);
+  if (w <= 0 || h <= 0 || int64_t{w} * h > kMaxScaledPixels || from.w <= 0 || from.h <= 0 ||
+      (w == from.w && h == from.h))
     return false;
-  SDL_Texture* kept = nullptr;
   int64_t keptPixels = 0;
-  for (Scaled& k : scaled) {
-    if (k.texture) keptPixels += int64_t{k.width} * k.height;
-    if (k.picture == texture.pixelsVersion() && k.width == w && k.height == h && SDL_RectEquals(&k.source, &from)) {
-      k.lastFrame = frame;
-      kept = k.texture;
-    }
-  }
+  Scaled* entry = FindScaled(texture.pixelsVersion(), from, w, h, keptPixels);
+  if (entry) entry->lastFrame = frame;
+  SDL_Texture* kept = entry ? entry->texture : nullptr;
   // Past a screen's worth of copies (a window being resized asks for a new size every
   // frame), the picture is uploaded and scaled as it is drawn.
-  if (!kept && keptPixels + int64_t{w} * h > int64_t{kScreenWidth} * kScreenHeight) return false;
+  if (!kept && keptPixels + int64_t{w} * h > kMaxScaledPixels) return false;
   if (!kept) {
     kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* pixels = nullptr;
@@ -589,14 +613,10 @@ bool RenderSystem::Impl::KeptCopyFromPixels(Texture2D& texture, Rect source, con
       }
     }
     SDL_UnlockTexture(kept);
-    scaled.push_back({texture.pixelsVersion(), from, w, h, kept, frame});
+    if (entry) entry->texture = kept;
+    else scaled.push_back({texture.pixelsVersion(), from, w, h, kept, frame});
   }
-  const SDL_Rect dest{x0, y0, w, h};
-  SDL_SetTextureColorMod(kept, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(kept, tint.a);
-  SDL_SetTextureBlendMode(kept, tint.a == 255 && texture.IsOpaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer, kept, nullptr, &dest);
-  ++drawCalls;
+  DrawKept(kept, {x0, y0, w, h}, tint, tint.a == 255 && texture.IsOpaque());
   return true;
 }
 
@@ -627,20 +647,17 @@ void RenderSystem::Impl::CopyTexture(SDL_Texture* texture, const SDL_Rect* sourc
     if (dest.w <= 0 || dest.h <= 0) return;
     // Scaling a picture costs the software renderer a fresh buffer and a filtered pass on
     // every draw; one drawn at the same size frame after frame is kept at that size.
-    const SDL_Rect all{0, 0, 0, 0};
-    SDL_Rect from = source ? *source : all;
-    if (!source) SDL_QueryTexture(texture, nullptr, nullptr, &from.w, &from.h);
-    const int w = static_cast<int>(dest.w), h = static_cast<int>(dest.h);
-    if (picture != 0 && flip == SDL_FLIP_NONE && !target && (w != from.w || h != from.h))
-      if (SDL_Texture* kept = ScaledCopy(texture, picture, from, w, h)) {
-        const SDL_Rect at{static_cast<int>(dest.x), static_cast<int>(dest.y), w, h};
-        SDL_SetTextureColorMod(kept, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(kept, tint.a);
-        SDL_SetTextureBlendMode(kept, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderCopy(renderer, kept, nullptr, &at);
-        ++drawCalls;
-        return;
-      }
+    if (picture != 0 && flip == SDL_FLIP_NONE && !target) {
+      SDL_Rect from{0, 0, 0, 0};
+      if (source) from = *source;
+      else SDL_QueryTexture(texture, nullptr, nullptr, &from.w, &from.h);
+      const int w = static_cast<int>(dest.w), h = static_cast<int>(dest.h);
+      if (w != from.w || h != from.h)
+        if (SDL_Texture* kept = ScaledCopy(texture, picture, from, w, h)) {
+          DrawKept(kept, {static_cast<int>(dest.x), static_cast<int>(dest.y), w, h}, tint, opaque);
+          return;
+        }
+    }
   }
   // SDL turns the rectangle into ints itself; one this far out is nothing to see anyway.
   const float extent = std::max({std::fabs(dest.x), std::fabs(dest.y), std::fabs(dest.x + dest.w), std::fabs(dest.y + dest.h)});

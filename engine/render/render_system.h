@@ -74,7 +74,7 @@ class RenderSystem : public EngineSystem {
   void OnRender() override;
   void OnFrameEnd() override;
 
-  bool software() const { return software_; }
+  bool software() const;
   // Whether pictures drawn scaled or turned are filtered (in a window; not headless).
   bool filtersPictures() const;
   int screenWidth() const { return kScreenWidth; }
@@ -135,7 +135,6 @@ class RenderSystem : public EngineSystem {
 
   std::unique_ptr<Impl> impl_;
   uint64_t generation_ = 0;
-  bool software_ = true;
   std::vector<Overlay> overlays_;
   std::vector<Camera*> cameras_;
   std::vector<std::pair<Renderer2D*, float>> drawList_;

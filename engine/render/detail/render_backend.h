@@ -56,7 +56,7 @@ struct RenderSystem::Impl {
   Vector2 offset;
   PixelRect place;  // the screen in the output
   bool letterboxed = false;
-  bool softwareRenderer = false;
+  bool softwareRenderer = true;  // SDL's software renderer draws, not a GPU
 
   // Reads where the backend shows the screen now (a window may have been resized).
   void UpdatePlace();
@@ -101,6 +101,11 @@ struct RenderSystem::Impl {
   // from its own pixels into a kept copy (no full-size texture made) and drawn from it.
   // False, with nothing drawn, for anything else.
   bool KeptCopyFromPixels(Texture2D& texture, Rect source, const Vector2 corners[4], SDL_Color tint);
+  // The entry for that request, or nullptr; `keptPixels` gets what the
+  // kept copies hold.
+  Scaled* FindScaled(uint64_t picture, const SDL_Rect& source, int width, int height, int64_t& keptPixels);
+  // Draws a kept copy at its own size.
+  void DrawKept(SDL_Texture* kept, const SDL_Rect& dest, SDL_Color tint, bool opaque);
   // Frees the copies not drawn for a while.
   void AgeScaledCopies();
   // An opaque picture drawn square, untinted and at its own size onto a screen in memory:
