@@ -162,7 +162,9 @@ uint64_t NextPixelsVersion() {
 }
 }  // namespace
 
-void Texture2D::Apply() {
+void Texture2D::Apply() { PixelsChanged(); }
+
+void Texture2D::PixelsChanged() {
   gpuStale_ = true;
   opaqueStale_ = true;
   pixelsVersion_ = NextPixelsVersion();
@@ -183,9 +185,7 @@ void Texture2D::Reinitialize(int width, int height) {
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, hasAlpha() ? 0 : 255);
   if (gpu_ && gpuRenderer_ == RenderSystem::liveGeneration()) SDL_DestroyTexture(ToSdl(gpu_));
   gpu_ = nullptr;
-  gpuStale_ = true;
-  opaqueStale_ = true;
-  pixelsVersion_ = NextPixelsVersion();
+  PixelsChanged();
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {

@@ -91,6 +91,8 @@ class Texture2D {
   const uint8_t* pixels() const { return mapped_ ? mapped_.get() : pixels_.data(); }
   // The pixels to change: mapped ones are copied into pixels_ first.
   uint8_t* writablePixels();
+  // The GPU copy, the opacity and the version are out of date.
+  void PixelsChanged();
 
   int width_, height_;
   TextureFormat format_;
